@@ -60,9 +60,10 @@ bool ProcessClass::ProcRace()
                           cut >= 0 ? path.left(cut + 1) : QString());
 
     const QString notImported = QStringLiteral("The race has not been imported.\n");
+    const QString noDivision = QStringLiteral("Division ") + RaceDivision + QStringLiteral(" not found!");
     try {
-        if (dbMain->scalar(QStringLiteral("SELECT ID FROM Division WHERE ID = ") + dao::quote(RaceDivision)).isNull())
-            return fail(QStringLiteral("Division ") + RaceDivision + QStringLiteral(" not found!"));
+        if (!DivisionFound())
+            return fail(noDivision);
         LoadDivisionSettings(RaceDivision);
 
         if (!m_page.Open(stnFileName))
@@ -75,12 +76,26 @@ bool ProcessClass::ProcRace()
                 return fail(m_earnings.sErrorMsg);
         }
 
-        if (!AskOverwrite())
-            return fail(QString());
-
-        dao::Transaction transaction(*dbMain);
-        Import();
-        transaction.commit();
+        // What was looked at before is looked at again from what the write
+        // sees: another copy of the program may have deleted the division or
+        // imported the race since. The scorer is asked with no lock held.
+        for (bool confirmed = false;;) {
+            dao::Transaction transaction(*dbMain);
+            if (!DivisionFound()) {
+                transaction.rollback();
+                return fail(noDivision);
+            }
+            if (!confirmed && RaceScored()) {
+                transaction.rollback();
+                if (!AskOverwrite())
+                    return fail(QString());
+                confirmed = true;
+                continue;
+            }
+            Import();
+            transaction.commit();
+            break;
+        }
         if (!m_kept.Removed().isEmpty())
             dlg::MsgBox(QStringLiteral("These corrections were removed, as their drivers are not in the new results:\n")
                             + m_kept.Removed().join(QLatin1Char('\n')),
@@ -95,14 +110,22 @@ bool ProcessClass::ProcRace()
     return true;
 }
 
-bool ProcessClass::AskOverwrite() const
+bool ProcessClass::DivisionFound() const
+{
+    return !dbMain->scalar(QStringLiteral("SELECT ID FROM Division WHERE ID = ") + dao::quote(RaceDivision)).isNull();
+}
+
+bool ProcessClass::RaceScored() const
 {
     auto rs = dbMain->openRecordset(
         QStringLiteral("SELECT Score.RaceID, Races.RaceNo FROM Score, Races WHERE Score.RaceID = Races.ID AND Races.Division = ")
         + dao::quote(RaceDivision) + QStringLiteral(" AND Races.RaceNo = ") + dao::quote(RaceNo)
         + QStringLiteral(" AND Score.Posi = 1"));
-    if (rs->eof())
-        return true;
+    return !rs->eof();
+}
+
+bool ProcessClass::AskOverwrite() const
+{
     return dlg::MsgBox(QStringLiteral("The race already exists, do you want to overwrite the results?"),
                        dlg::vbYesNo | dlg::vbQuestion | dlg::vbDefaultButton2)
         == dlg::vbYes;

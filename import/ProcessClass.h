@@ -50,7 +50,9 @@ private:
                      const QString& finish);
     void AddProvisionals(int& position);
     void CapTeams();
-    bool AskOverwrite() const;
+    bool DivisionFound() const;
+    bool RaceScored() const;      // the race number has results in the division
+    bool AskOverwrite() const;    // the scorer's answer to the overwrite question
 
     ResultPage m_page;
     ImportLookups m_lookups;

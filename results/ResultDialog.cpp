@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "Lookups.h"
 #include "Recordset.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "frmRaceResult.h"
 
@@ -121,7 +122,7 @@ bool ResultDialog::Commit(const std::function<void()>& changes)
         trans.commit();
         return true;
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description());
+        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e));
         return false;
     }
 }

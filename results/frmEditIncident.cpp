@@ -100,11 +100,13 @@ bool frmEditIncident::Form_Load()
                                          {sDivision, nRace, nPos});
     m_hasRow = !penalty->eof();
     bEditMode = m_hasRow;
+    m_shownLine.Read(QStringLiteral("SELECT DriverID FROM Score WHERE RaceID = ? AND Posi = ? ORDER BY DriverID"), {nRace, nPos});
+    m_shownPenalty.Read(QStringLiteral("SELECT Points, Comment FROM Penalties WHERE Division = ? AND RaceID = ? AND Posi = ?"),
+                        {sDivision, nRace, nPos});
     Text1_0->setText(QString::number(nPos));
     Text1_1->setText(sName);
     if (m_hasRow) {
-        m_stored = qint64(rt::RoundHalfEven(rt::Val(penalty->field(QStringLiteral("Points")))));
-        Text1_2->setText(QString::number(m_stored));
+        Text1_2->setText(QString::number(qint64(rt::RoundHalfEven(rt::Val(penalty->field(QStringLiteral("Points")))))));
     } else {
         Text1_2->setText(QStringLiteral("0"));
     }
@@ -159,9 +161,14 @@ void frmEditIncident::cmdUpdate_Click()
 
 void frmEditIncident::Save(qint64 points, bool changed)
 {
+    // Only over the line and the adjustment shown; the points take back the
+    // adjustment stored now, whatever was read before.
+    m_shownLine.Check();
+    m_shownPenalty.Check();
     auto penalty = dbMain->openRecordset(QStringLiteral("SELECT * FROM Penalties ")
                                              + QStringLiteral("WHERE Division = ? AND RaceID = ? AND Posi = ?"),
                                          {sDivision, nRace, nPos});
+    const qint64 stored = penalty->eof() ? 0 : qint64(rt::RoundHalfEven(rt::Val(penalty->field(QStringLiteral("Points")))));
     if (points != 0 && changed) {
         if (!penalty->eof()) {
             penalty->edit();
@@ -183,7 +190,7 @@ void frmEditIncident::Save(qint64 points, bool changed)
                                           + QStringLiteral("WHERE RaceID = ? AND Posi = ? ORDER BY DriverID"),
                                       {nRace, nPos});
     line->edit();
-    line->setField(QStringLiteral("Points"), qint64(rt::Val(line->field(QStringLiteral("Points")))) - m_stored + points);
+    line->setField(QStringLiteral("Points"), qint64(rt::Val(line->field(QStringLiteral("Points")))) - stored + points);
     line->update();
 }
 

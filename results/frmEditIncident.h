@@ -2,10 +2,11 @@
 // "Edit Incident": gives one result line a point penalty (or bonus) with a
 // comment, changes it or removes it (0). The adjustment is kept in the
 // line's Penalties row and applied to its Score.Points: each OK takes back
-// the adjustment stored when the dialog opened and applies the new one.
+// the adjustment stored and applies the new one.
 // After OK the race result window reloads its grids.
 
 #include "ResultDialog.h"
+#include "ShownRecord.h"
 
 #include <QVariantList>
 
@@ -59,6 +60,7 @@ private:
     QString sName;
     QVariantList m_saved;
     bool m_hasRow = false;      // the line had a Penalties row at load
-    qint64 m_stored = 0;        // its points, as applied to Score.Points
     QString m_loadedComment;    // the row's comment as the box showed it at load
+    ShownRecord m_shownLine{QStringLiteral("this result line")};
+    ShownRecord m_shownPenalty{QStringLiteral("this penalty")};
 };

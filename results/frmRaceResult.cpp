@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -318,11 +319,15 @@ void frmRaceResult::FillGrids()
 {
     WaitCursor wait;
     ClearGrids();
+    // Taken first: a change another copy commits while the grids load
+    // shows as a change since.
+    m_gridsSeen = dbMain->otherWrites();
     LoadDivisionSettings(sCurDiv);
     const QString race = QString::number(lSelID);
 
     auto rsRace = dbMain->openRecordset(QStringLiteral("SELECT * FROM Races WHERE ID = ") + race);
     const bool found = !rsRace->eof();
+    m_raceFound = found;
     m_raceNo = found ? text(*rsRace, "RaceNo") : QString();
     m_raceName = found ? text(*rsRace, "RaceName") : QString();
     m_venue = found ? text(*rsRace, "Venue") : QString();
@@ -575,9 +580,39 @@ RaceResultGrids frmRaceResult::GridLines() const
 
 void frmRaceResult::commSave_Click()
 {
-    if (!UseShownRace()) {
+    if (m_shownRace == 0) {
         vMsg = QStringLiteral("No race was selected!");
         dlg::MsgBox(vMsg, dlg::vbCritical);
+        return;
+    }
+    const QString notGenerated = QStringLiteral("The HTML files have not been generated.\n");
+    // The page writer and the runs make the saved queries they lack as they
+    // start, in transactions of their own: one that cannot be made is told
+    // by the page that needs it.
+    std::optional<HTMLClass> html;
+    std::optional<Standings> standings;
+    std::optional<Statistics> statistics;
+    // The pages are made from one state of the league: while they are made
+    // another copy of the program changes nothing, and grids loaded before
+    // it last changed the league are loaded again.
+    std::optional<dao::Transaction> league;
+    try {
+        WaitCursor wait;
+        html.emplace();
+        standings.emplace();
+        statistics.emplace();
+        league.emplace(*dbMain);
+        UseShownRace();
+        if (dbMain->otherWrites() != m_gridsSeen)
+            FillGrids();
+    } catch (const dao::DbError& e) {
+        league.reset();
+        dlg::MsgBox(notGenerated + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()), dlg::vbCritical);
+        return;
+    }
+    if (!m_raceFound) {
+        league.reset();
+        dlg::MsgBox(notGenerated + QStringLiteral("The race is no longer in the league database."), dlg::vbCritical);
         return;
     }
     // Every page is tried; what failed is reported in one message at the end.
@@ -596,17 +631,16 @@ void frmRaceResult::commSave_Click()
     };
     {
         WaitCursor wait;
-        HTMLClass html;
-        html.sRace = ZeroPad(m_raceNo, 3);
-        html.sDiv = sCurDiv;
+        html->sRace = ZeroPad(m_raceNo, 3);
+        html->sDiv = sCurDiv;
         step(QStringLiteral("Race result page"), [&](QString& error) {
-            const bool ok = html.HTMLRaceResult(m_raceName, m_venue, m_raceDate, m_trackMiles, m_weather, GridLines());
-            error = html.lastError();
+            const bool ok = html->HTMLRaceResult(m_raceName, m_venue, m_raceDate, m_trackMiles, m_weather, GridLines());
+            error = html->lastError();
             return ok;
         });
         step(QStringLiteral("Schedule page"), [&](QString& error) {
-            const bool ok = html.HTMLSchedule();
-            error = html.lastError();
+            const bool ok = html->HTMLSchedule();
+            error = html->lastError();
             return ok;
         });
         // The statistics read ScoreDrop as the standings run leaves it: after
@@ -614,28 +648,35 @@ void frmRaceResult::commSave_Click()
         // made. A standings page that was refused stops only itself.
         bool computed = false;
         step(QStringLiteral("Standings page"), [&](QString& error) {
-            Standings run;
-            run.Division = sCurDiv;
-            run.LastRace = m_raceNo;
-            run.ShowErrors = false;
-            const bool ok = run.GenerateAll();
-            computed = run.Computed();
-            error = run.lastError();
+            standings->Division = sCurDiv;
+            standings->LastRace = m_raceNo;
+            standings->ShowErrors = false;
+            const bool ok = standings->GenerateAll();
+            computed = standings->Computed();
+            error = standings->lastError();
             return ok;
         });
         if (computed) {
             step(QStringLiteral("Statistics page"), [&](QString& error) {
-                Statistics run;
-                run.Division = sCurDiv;
-                run.LastRace = m_raceNo;
-                run.ShowErrors = false;
-                const bool ok = run.GenerateAll();
-                error = run.lastError();
+                statistics->Division = sCurDiv;
+                statistics->LastRace = m_raceNo;
+                statistics->ShowErrors = false;
+                const bool ok = statistics->GenerateAll();
+                error = statistics->lastError();
                 return ok;
             });
         } else {
             failed << QStringLiteral("Statistics page: not made, as the standings run failed");
         }
+        // Only the runs' scratch tables were written; a failure to keep them
+        // after one already told needs no word of its own.
+        try {
+            league->commit();
+        } catch (const dao::DbError& e) {
+            if (failed.isEmpty())
+                failed << QStringLiteral("Standings and statistics: Error %1: %2").arg(e.number()).arg(e.description());
+        }
+        league.reset();
     }
     if (failed.isEmpty())
         dlg::MsgBox(QStringLiteral("All HTML Files have been generated"), dlg::vbOKOnly, rt::AppTitle());

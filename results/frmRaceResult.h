@@ -93,8 +93,10 @@ private:
 
     QString m_listDiv;            // the division whose races List1 lists
     qint64 m_shownRace = 0;
+    quint64 m_gridsSeen = 0;      // the league's count of other copies' writes when the grids loaded
     // The shown race's division and Races row values.
     QString m_raceDiv;
+    bool m_raceFound = false;
     QString m_raceNo, m_raceName, m_venue, m_raceDate, m_weather;
     QString m_trackMiles;
     // First qualifying line: driver name (20), speed and time texts.

@@ -8,6 +8,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "TextLimit.h"
 
@@ -184,6 +185,7 @@ void frmRaces::LoadEdit()
             m_saved.append(text);
         }
         m_raceId = rs->integer(QStringLiteral("ID"));
+        m_shown.Read(QStringLiteral("SELECT * FROM Races WHERE ID = ?"), {m_raceId});
     } catch (const dao::DbError& e) {
         dlg::MsgBox(e.description());
         cmdUpdate->setEnabled(false);
@@ -265,7 +267,7 @@ void frmRaces::cmdUpdate_Click()
         else
             SaveNew();
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description());
+        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e));
         return;
     }
     m_closing = true;
@@ -284,8 +286,10 @@ void frmRaces::SaveEdit(bool unpaid)
     const QString purse = CleanPurse(Field(kPurse));
     const double purseValue = rt::Val(purse);
 
-    // The header, the earnings and the bonuses are saved together or not at all.
+    // The header, the earnings and the bonuses are saved together or not at
+    // all, and only over the header shown.
     dao::Transaction transaction(*dbMain);
+    m_shown.Check();
     sSQL = QStringLiteral("UPDATE Races SET Division = ?, RaceNo = ?, Venue = ?, RaceDate = ?, Weather = ?,"
                           " QWeather = ?, Flags = ?, Flagsq = ?, Changes = ?, Leader = ?, RaceName = ?,"
                           " Purse = ? WHERE ID = ?");

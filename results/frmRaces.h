@@ -4,6 +4,8 @@
 // purse of a division with earnings (or finds its earnings missing)
 // recomputes the race's purse earnings and bonuses. Modal: open through dlg::ExecDialog.
 
+#include "ShownRecord.h"
+
 #include <QDialog>
 #include <QVariantList>
 
@@ -49,6 +51,7 @@ private:
     QPushButton* cmdUpdate = nullptr;
     QPushButton* cmdCancel = nullptr;
     QVariantList m_saved;   // snapshot of the field texts as loaded
+    ShownRecord m_shown{QStringLiteral("this race")};
     qint64 m_raceId = 0;
     bool m_editMode = false;
     bool m_closing = false;

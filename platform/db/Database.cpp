@@ -67,10 +67,11 @@ Database::Database(sqlite3* db, QString path)
 Database::~Database()
 {
     m_caches.reset();
+    sqlite3_finalize(m_dataVersion);
     sqlite3_close_v2(m_db);
 }
 
-void Database::schemaChanged()
+void Database::schemaChanged() const
 {
     m_caches->statements.clear();
     m_caches->translations.clear();
@@ -79,6 +80,39 @@ void Database::schemaChanged()
     m_caches->queries.clear();
     m_caches->shapes.clear();
     ++m_schemaGeneration;
+}
+
+void Database::followOtherWriters() const
+{
+    if (m_transDepth == 0)
+        lookForOtherWriters();
+}
+
+void Database::lookForOtherWriters() const
+{
+    // SQLite counts the commits of other connections to the file (another
+    // copy of the program): after one, what the layer knew of the schema and
+    // the saved queries may be wrong.
+    if (!m_dataVersion) {
+        static const char sql[] = "PRAGMA data_version";
+        m_dataVersion = prepare(m_db, sql, sql + sizeof sql - 1, nullptr, SQLITE_PREPARE_PERSISTENT);
+    }
+    const int rc = sqlite3_step(m_dataVersion);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : m_seenDataVersion;
+    sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW)
+        throw sqliteError(m_db, rc);
+    if (version != m_seenDataVersion && m_seenDataVersion != -1) {
+        schemaChanged();
+        ++m_otherWrites;
+    }
+    m_seenDataVersion = version;
+}
+
+quint64 Database::otherWrites() const
+{
+    followOtherWriters();
+    return m_otherWrites;
 }
 
 std::unique_ptr<Database> Database::open(const QString& path)
@@ -190,6 +224,7 @@ bool detail::unresolvedColumn(const DbError& e, QString& name)
 
 void Database::withTranslation(const QString& jetSql, const std::function<void(const jet::Translation&)>& body)
 {
+    followOtherWriters();
     if (m_caches->statements.stale())
         schemaChanged();
     // A text translates the same way until the schema or the saved queries
@@ -374,6 +409,7 @@ QString Database::normaliseParameterName(const QString& name)
 
 std::optional<std::pair<QString, QVariant>> Database::findQueryDef(const QString& name) const
 {
+    followOtherWriters();
     // Names compare as the database compares them: case-blind.
     const QString key = name.toCaseFolded();
     const auto cached = m_caches->queries.constFind(key);
@@ -457,9 +493,15 @@ void Database::checkTransaction() const
 void Database::beginTrans()
 {
     checkTransaction();
-    if (m_transDepth == 0)
+    if (m_transDepth == 0) {
         exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        try {
+            lookForOtherWriters();
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } else
         exec(m_db, QStringLiteral("SAVEPOINT trans_%1").arg(m_transDepth));
     ++m_transDepth;
 }

@@ -4,7 +4,8 @@
 // saved queries with parameters used as tables, case-blind text) and hands
 // back fully materialised recordsets, or forward-only ones on request.
 // Translations and prepared statements are kept by their text until the
-// schema or the saved queries may have changed.
+// schema or the saved queries may have changed, here or through another
+// connection to the same file (another copy of the program).
 
 #include <QHash>
 #include <QSet>
@@ -21,6 +22,7 @@
 #include "DbError.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao {
 
@@ -137,6 +139,12 @@ public:
     QStringList queryDefNames() const;          // in creation order
     void deleteQueryDef(const QString& name);   // throws 3265 when missing
 
+    // Grows each time the layer finds that another connection to the file
+    // (another copy of the program) has committed a change; looks afresh
+    // outside a transaction. Equal counts before and after a read: what was
+    // read still stands.
+    quint64 otherWrites() const;
+
     // Transactions (nest: inner levels are savepoints) ----------------
     // SQLite ends a whole transaction by itself after some errors (disk
     // full, I/O error). From then on every statement, begin and commit fails
@@ -204,7 +212,12 @@ private:
     // Drops what the layer keeps between statements (translations,
     // prepared statements, table and query names): the schema or the saved
     // queries may have changed.
-    void schemaChanged();
+    void schemaChanged() const;
+    // Drops it too when another connection has written to the file since
+    // the last look. Outside a transaction only: inside one (begun
+    // IMMEDIATE) nobody else writes, and its start has looked.
+    void followOtherWriters() const;
+    void lookForOtherWriters() const;
     // Rebuilds a table from an edited list of its column definitions.
     struct ColumnDefText {
         QString name;
@@ -221,7 +234,11 @@ private:
     QHash<QString, QVariant> m_params;   // keys lower-case
     QSet<QString> m_scratchTables;       // case-folded
     std::unique_ptr<detail::Caches> m_caches;
-    quint64 m_schemaGeneration = 0;      // counts schemaChanged()
+    mutable quint64 m_schemaGeneration = 0;   // counts schemaChanged()
+    // SQLite's count of other connections' commits, as last seen.
+    mutable sqlite3_stmt* m_dataVersion = nullptr;
+    mutable qint64 m_seenDataVersion = -1;
+    mutable quint64 m_otherWrites = 0;
 };
 
 // Begins a transaction and rolls it back when it goes out of scope without

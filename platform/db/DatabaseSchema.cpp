@@ -193,6 +193,7 @@ bool Database::hasTable(const QString& name) const
 QString Database::canonicalTable(const QString& name) const
 {
     checkTransaction();
+    followOtherWriters();
     QString n = name.trimmed();
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
         n = n.mid(1, n.size() - 2);

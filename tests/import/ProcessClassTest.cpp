@@ -225,6 +225,31 @@ TEST_F(ProcessImport, OverwriteQuestion)
     EXPECT_NE(other.RaceID, listed);
 }
 
+// Another copy of the program imports the same race number after this
+// copy looked for the race and before it writes: the question is asked from
+// what its write sees, and No keeps the other copy's race.
+TEST_F(ProcessImport, ARaceAnotherCopyImportsMeanwhileIsAskedAbout)
+{
+    AddDivision();
+    testsupport::OtherCopy other;
+    other.when(QStringLiteral("BEGIN"), [&] { ASSERT_FALSE(Run(QStringLiteral("CUP"), QStringLiteral("3"), full, martinsville).bError); });
+    msgs->answer(dlg::vbNo);
+    const ProcessClass no = Run(QStringLiteral("CUP"), QStringLiteral("3"), small, pocono);
+    ASSERT_TRUE(other.ran());
+    EXPECT_TRUE(no.bError);
+    EXPECT_TRUE(msgs->saw(kOverwrite));
+    const QStringList theirs = Rows(QStringLiteral("SELECT Venue, TrackID, (SELECT COUNT(*) FROM Score) FROM Races"));
+    EXPECT_EQ(theirs, QStringList{QStringLiteral("Martinsville Speedway|%1|43").arg(martinsville)});
+
+    // Yes, asked the same way, replaces it.
+    msgs->clear();
+    msgs->answer(dlg::vbYes);
+    ASSERT_FALSE(Run(QStringLiteral("CUP"), QStringLiteral("3"), small, pocono).bError);
+    EXPECT_EQ(msgs->calls().size(), 1u);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Venue, (SELECT COUNT(*) FROM Score) FROM Races")),
+              QStringList{QStringLiteral("Pocono Raceway|6")});
+}
+
 // Penalties, damage and additional earnings stay with the drivers they were
 // given to, on their new lines, after the point system has run; those of a
 // driver who left the page are removed and named.

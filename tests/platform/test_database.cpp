@@ -487,3 +487,35 @@ TEST_F(DbTest, AggregatesAreNotUpdatable)
     EXPECT_EQ(rs->integer(QStringLiteral("u.a")), 1);
     EXPECT_EQ(rs->integer(QStringLiteral("[U].[C]")), 9);
 }
+
+// Two connections to one file, as two copies of the program on one league:
+// what one knew of the saved queries and their table does not hide what the
+// other made, changed or removed since.
+TEST(DatabaseSharedFile, SavedQueriesAnotherConnectionMadeOrChangedAreSeen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.mdb"));
+    auto mine = Database::create(path);
+    mine->execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    mine->execute(QStringLiteral("INSERT INTO T VALUES (1), (2)"));
+    auto other = Database::open(path);
+
+    // Known missing, with no saved-query table at all; then the other makes it.
+    EXPECT_FALSE(mine->hasQueryDef(QStringLiteral("Top")));
+    other->createQueryDef(QStringLiteral("Top"), QStringLiteral("SELECT A FROM T WHERE A = 1"));
+    {
+        Transaction t(*mine);
+        ASSERT_TRUE(mine->hasQueryDef(QStringLiteral("Top")));
+        EXPECT_EQ(errorNumber([&] { mine->createQueryDef(QStringLiteral("Top"), QStringLiteral("SELECT 1")); }), 3012);
+        t.commit();
+    }
+    EXPECT_EQ(mine->scalar(QStringLiteral("SELECT A FROM Top")).toInt(), 1);
+    // Changed and removed by the other, outside any transaction of mine.
+    other->deleteQueryDef(QStringLiteral("Top"));
+    other->createQueryDef(QStringLiteral("Top"), QStringLiteral("SELECT A FROM T WHERE A = 2"));
+    EXPECT_EQ(mine->queryDef(QStringLiteral("Top")).sql(), QStringLiteral("SELECT A FROM T WHERE A = 2"));
+    EXPECT_EQ(mine->scalar(QStringLiteral("SELECT A FROM Top")).toInt(), 2);
+    other->deleteQueryDef(QStringLiteral("Top"));
+    EXPECT_FALSE(mine->hasQueryDef(QStringLiteral("Top")));
+    EXPECT_EQ(mine->queryDefNames(), QStringList());
+}

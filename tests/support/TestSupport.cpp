@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Database.h"
+#include "DbError.h"
 #include "DbModule.h"
 #include "FailingVfs.h"
 #include "Options.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include <grp.h>
 #include <pwd.h>
@@ -281,6 +283,66 @@ void LeagueTest::ExpectWholeOrNothing(const std::function<bool(QString& told)>& 
     ASSERT_TRUE(OpenDB());
     if (reopened)
         reopened();
+}
+
+OtherCopy::OtherCopy()
+    : m_db(dao::Database::open(dbMain->path()))
+{
+    sqlite3_busy_timeout(m_db->handle(), 0);
+}
+
+OtherCopy::~OtherCopy()
+{
+    if (dbMain)
+        sqlite3_trace_v2(dbMain->handle(), 0, nullptr, nullptr);
+}
+
+void OtherCopy::run(const std::function<void()>& step)
+{
+    struct Saved {
+        dao::Database* db = dbMain;
+        QString sql = sSQL, div = sCurDiv, pointsFile = sPointSystemFile, earningsFile = sEarningsFile, msg = vMsg;
+        qint64 sel = lSelID;
+        QVariant key = vSelKey;
+        bool edit = bEditMode, brands = bBrands, roty = bRoty, earnings = bEarnings, numbers = bNumbers;
+        int teams = nTeams, points = nPointSystem, drop = nDrop, answer = nAnswer;
+        ~Saved()
+        {
+            dbMain = db;
+            sSQL = sql, sCurDiv = div, sPointSystemFile = pointsFile, sEarningsFile = earningsFile, vMsg = msg;
+            lSelID = sel, vSelKey = key, bEditMode = edit, bBrands = brands, bRoty = roty, bEarnings = earnings;
+            bNumbers = numbers, nTeams = teams, nPointSystem = points, nDrop = drop, nAnswer = answer;
+        }
+    } saved;
+    dbMain = m_db.get();
+    step();
+}
+
+void OtherCopy::when(const QString& statement, const std::function<void()>& step)
+{
+    m_statement = statement;
+    m_step = step;
+    sqlite3_trace_v2(dbMain->handle(), SQLITE_TRACE_STMT, &OtherCopy::traced, this);
+}
+
+int OtherCopy::traced(unsigned type, void* self, void* stmt, void* text)
+{
+    auto* copy = static_cast<OtherCopy*>(self);
+    const char* sql = static_cast<const char*>(text);
+    if (type != SQLITE_TRACE_STMT || !copy->m_step || !sql || !QString::fromUtf8(sql).contains(copy->m_statement))
+        return 0;
+    // Once: the step's own statements run on the other connection anyway.
+    const std::function<void()> step = std::exchange(copy->m_step, {});
+    sqlite3_trace_v2(sqlite3_db_handle(static_cast<sqlite3_stmt*>(stmt)), 0, nullptr, nullptr);
+    copy->m_ran = true;
+    try {
+        copy->run(step);
+    } catch (const dao::DbError& e) {
+        copy->m_error = e.description();
+    } catch (const std::exception& e) {
+        copy->m_error = QString::fromLocal8Bit(e.what());
+    }
+    return 0;
 }
 
 void LeagueTest::TearDown()

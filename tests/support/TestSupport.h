@@ -9,10 +9,15 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
+
+namespace dao {
+class Database;
+}
 
 namespace testsupport {
 
@@ -93,6 +98,37 @@ protected:
 
     std::unique_ptr<ScratchProgram> program;
     std::unique_ptr<MsgRecorder> msgs;
+};
+
+// A second copy of the program on the open league: a connection of its own
+// to the league file, which waits for no lock. A step run as that copy sees
+// dbMain as its connection and leaves the shared state of the first copy
+// (division, selection, settings) as it found it, as another process would.
+class OtherCopy {
+public:
+    OtherCopy();
+    ~OtherCopy();
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    dao::Database& db() { return *m_db; }
+    void run(const std::function<void()>& step);
+    // Runs step as this copy once, the moment the first copy's connection
+    // starts a statement whose text contains `statement`: between what that
+    // copy checked or read before and what it does next.
+    void when(const QString& statement, const std::function<void()>& step);
+    // Whether the step `when` set has run, and the database error that
+    // stopped it ("" when none): it runs inside SQLite, which it must not
+    // leave by an exception.
+    bool ran() const { return m_ran; }
+    QString error() const { return m_error; }
+
+private:
+    std::unique_ptr<dao::Database> m_db;
+    bool m_ran = false;
+    QString m_error;
+    QString m_statement;
+    std::function<void()> m_step;
+    static int traced(unsigned type, void* self, void* stmt, void* text);
 };
 
 } // namespace testsupport

@@ -56,6 +56,22 @@ void ShownRecord::Check() const
                                  + QLatin1Char(')') + who + QStringLiteral("Close the window and open it again to see it as it is now."));
 }
 
+void CheckDriversExist(const QList<qint64>& drivers)
+{
+    QStringList ids;
+    for (const qint64 id : drivers)
+        if (id != 0 && !ids.contains(QString::number(id)))
+            ids << QString::number(id);
+    if (ids.isEmpty())
+        return;
+    const QVariant found = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Drivers WHERE DriverID IN (%1)").arg(ids.join(QLatin1Char(','))));
+    if (found.toLongLong() == ids.size())
+        return;
+    throw dao::DbError(3197, QStringLiteral("Nothing has been saved: since this window opened, a driver chosen in it has been "
+                                            "deleted from the league, perhaps by another copy of the program. Close the window "
+                                            "and open it again."));
+}
+
 QString NotDoneText(const QString& notDone, const dao::DbError& e)
 {
     // SQLite's codes for a file another connection holds (busy) or a table

@@ -4,6 +4,7 @@
 // may have changed or deleted the record since, and then the save writes
 // nothing and says so.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -33,6 +34,10 @@ private:
     QStringList m_columns;
     std::vector<QVariantList> m_rows;
 };
+
+// The same error when a driver the editor offered to choose from has been
+// deleted since it opened: a line, seat or entry would name no driver.
+void CheckDriversExist(const QList<qint64>& drivers);
 
 // The message of a command that a lock another program holds on the league
 // stopped: what did not happen ("The change has not been saved."), then the

@@ -47,6 +47,8 @@ bool frmBonusAdd::Form_Load()
                                     {lSelID, m_posi});
     if (rs->eof())
         return false;
+    m_shown.Read(QStringLiteral("SELECT DriverID, BonusAdd FROM Score WHERE RaceID = ? AND Posi = ? ORDER BY DriverID"),
+                 {lSelID, m_posi});
     Bonus->setText(rs->isNull(QStringLiteral("BonusAdd")) ? QStringLiteral("0") : rt::Str(rs->field(QStringLiteral("BonusAdd"))));
     return true;
 }
@@ -60,6 +62,7 @@ void frmBonusAdd::Command1_Click()
         return;
     }
     const bool saved = Commit([&] {
+        m_shown.Check();
         auto line = dbMain->openRecordset(QStringLiteral("SELECT * ") + QStringLiteral("FROM Score ")
                                               + QStringLiteral("WHERE RaceID = ? AND Posi = ? ORDER BY DriverID"),
                                           {lSelID, m_posi});

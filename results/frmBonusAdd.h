@@ -4,6 +4,7 @@
 // one grid row. Esc or the close box leave without storing.
 
 #include "ResultDialog.h"
+#include "ShownRecord.h"
 
 class MaskEdBox;
 class MSFlexGrid;
@@ -25,4 +26,5 @@ private:
     QPushButton* Command1 = nullptr;
     MSFlexGrid* m_grid = nullptr;   // the window's earnings grid, its current row the line
     qint64 m_posi = 0;
+    ShownRecord m_shown{QStringLiteral("this result line")};
 };

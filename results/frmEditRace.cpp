@@ -136,6 +136,7 @@ bool frmEditRace::Form_Load()
         for (int i = 0; i < 6; ++i)
             Text1[i]->setText(rt::Str(line->field(QString::fromLatin1(kColumns[i]))));
         m_lineDriver = line->integer(QStringLiteral("DriverID"));
+        m_shown.Read(QStringLiteral("SELECT * FROM Score WHERE RaceID = ? AND Posi = ? ORDER BY DriverID"), {lSelID, iPos});
         Text1[DriverName]->setText(GetDriverName());
         Text1[DriverName]->setReadOnly(true);
         Driver->hide();
@@ -257,6 +258,9 @@ void frmEditRace::SaveLine(qint64 laps, qint64 lead, qint64 points)
 {
     const qint64 driver = IdOf(Box(DriverId));
     const bool newDriver = rt::Trim(Box(DriverId)) != rt::Trim(m_saved.value(DriverId).toString());
+    m_shown.Check();
+    if (newDriver)
+        CheckDriversExist({driver});
     auto line = OpenLine();
     line->edit();
     WriteLine(*line, driver, laps, lead, points);
@@ -284,6 +288,7 @@ void frmEditRace::AddLine(qint64 laps, qint64 lead, qint64 points)
         Text1[DriverId]->setText(QString::number(Driver->currentData().toLongLong()));
     const qint64 driver = IdOf(Box(DriverId));
     const double posi = rt::Val(Box(Position));
+    CheckDriversExist({driver});
 
     auto line = dbMain->openRecordset(QStringLiteral("SELECT * FROM Score WHERE RaceID = ? AND 1 = 0"), {lSelID});
     line->addNew();
@@ -313,6 +318,7 @@ void frmEditRace::Command1_Click()
     if (nAnswer != dlg::vbYes)
         return;
     const bool deleted = Commit([&] {
+        m_shown.Check();
         // The driver stored in the line, even when a replacement was picked.
         dbMain->execute(QStringLiteral("DELETE FROM Qualify WHERE RaceID = ? AND DriverID = ?"), {lSelID, m_lineDriver});
         auto line = OpenLine();

@@ -7,6 +7,7 @@
 // reloads its grids. Modal: open through dlg::ExecDialog.
 
 #include "ResultDialog.h"
+#include "ShownRecord.h"
 
 #include <QVariantList>
 
@@ -74,4 +75,5 @@ private:
     bool m_editMode = false;
     QVariantList m_saved;            // box texts at load (edit mode)
     qint64 m_lineDriver = 0;         // DriverID stored in the line
+    ShownRecord m_shown{QStringLiteral("this result line")};
 };

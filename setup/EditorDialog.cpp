@@ -1,6 +1,7 @@
 #include "EditorDialog.h"
 
 #include "ControlTexts.h"
+#include "Database.h"
 #include "DbError.h"
 #include "Dialogs.h"
 #include "EnterOnButtons.h"
@@ -64,6 +65,25 @@ void EditorDialog::refuse(const QString& message, QWidget* focus)
 void EditorDialog::showError(const QString& description)
 {
     dlg::MsgBox(description, dlg::vbOKOnly);
+}
+
+void EditorDialog::showError(const dao::DbError& e)
+{
+    showError(NotDoneText(QStringLiteral("The change has not been saved."), e));
+}
+
+void EditorDialog::showRecord(const QString& what, const QString& sql, const QVariantList& values)
+{
+    m_shown = ShownRecord(what);
+    m_shown.Read(sql, values);
+}
+
+void EditorDialog::saveShown(const std::function<void()>& write)
+{
+    dao::Transaction trans(*dbMain);
+    checkShown();
+    write();
+    trans.commit();
 }
 
 void EditorDialog::trimOnFocus(QLineEdit* box)

@@ -4,11 +4,16 @@
 // no text box selecting its text then, and Enter acting only on a focused
 // button (there is no default button).
 
+#include "ShownRecord.h"
+
 #include <QDialog>
 
 #include <functional>
 #include <memory>
 
+namespace dao {
+class DbError;
+}
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -33,8 +38,18 @@ protected:
     void cancelEdit();
     // A validation failure: critical box, focus on the field.
     void refuse(const QString& message, QWidget* focus);
-    // An error while saving: its description alone; the window stays open.
+    // An error while saving: its description alone (a lock also says that
+    // nothing was saved); the window stays open.
     void showError(const QString& description);
+    void showError(const dao::DbError& e);
+    // Reads the record being edited (what names it: "this track") as it
+    // stands when the editor opens.
+    void showRecord(const QString& what, const QString& sql, const QVariantList& values);
+    // Writes in one transaction, and only while the record read stands as
+    // it was: otherwise throws the error that says so.
+    void saveShown(const std::function<void()>& write);
+    // The same test alone, inside a transaction the editor runs itself.
+    void checkShown() const { m_shown.Check(); }
     // Replaces the box's text by its trimmed text whenever it gets the focus.
     void trimOnFocus(QLineEdit* box);
     // Esc pressed in this control does nothing (elsewhere it cancels).
@@ -49,6 +64,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     bool m_loaded = true;
+
+private:
+    ShownRecord m_shown;
 };
 
 // Makes an editor and shows it modally; an editor whose record is gone says

@@ -7,6 +7,7 @@
 #include "MaskEdBox.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "TextLayout.h"
 
@@ -49,6 +50,7 @@ frmBonus::frmBonus(qint64 bonusId, const QString& division, QWidget* parent)
             return;
         }
         m_id = rs->integer(QStringLiteral("ID"));
+        showRecord(QStringLiteral("this bonus amount"), QStringLiteral("SELECT * FROM Bonus WHERE ID = ?"), {m_id});
         m_div = rs->text(QStringLiteral("DivID"));
         DBCombo2->setBoundValue(rs->integer(QStringLiteral("DriverID")));
         DBCombo2->setEnabled(false);
@@ -78,24 +80,30 @@ void frmBonus::cmdUpdate_Click()
         refuse(QStringLiteral("Bonus must be an amount, for example 250 or $1,000.00."), MaskEdBox1);
         return;
     }
+    bool taken = false;
     try {
         if (bEditMode) {
-            dbMain->execute(QStringLiteral("UPDATE Bonus SET Bonus = ? WHERE ID = ?"), {amount, m_id});
+            saveShown([&] { dbMain->execute(QStringLiteral("UPDATE Bonus SET Bonus = ? WHERE ID = ?"), {amount, m_id}); });
         } else {
-            // The bonus calculation pays only one amount per driver and division.
-            const qint64 existing = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Bonus WHERE DivID = %1 AND DriverID = %2")
-                                                       .arg(dao::quote(m_div))
-                                                       .arg(driver))
-                                        .toLongLong();
-            if (existing > 0) {
-                refuse(QStringLiteral("This driver already has a bonus amount in this division; edit that amount instead."),
-                       DBCombo2);
-                return;
-            }
-            dbMain->execute(QStringLiteral("INSERT INTO Bonus(DivID,DriverID,Bonus) VALUES (?,?,?)"), {m_div, driver, amount});
+            // The bonus calculation pays only one amount per driver and
+            // division: looked for where it is added.
+            dao::Transaction trans(*dbMain);
+            CheckDriversExist({driver});
+            taken = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Bonus WHERE DivID = %1 AND DriverID = %2")
+                                       .arg(dao::quote(m_div))
+                                       .arg(driver))
+                        .toLongLong()
+                > 0;
+            if (!taken)
+                dbMain->execute(QStringLiteral("INSERT INTO Bonus(DivID,DriverID,Bonus) VALUES (?,?,?)"), {m_div, driver, amount});
+            trans.commit();
         }
     } catch (const dao::DbError& e) {
-        showError(e.description());
+        showError(e);
+        return;
+    }
+    if (taken) {
+        refuse(QStringLiteral("This driver already has a bonus amount in this division; edit that amount instead."), DBCombo2);
         return;
     }
     accept();

@@ -109,6 +109,7 @@ frmDivision::frmDivision(QWidget* parent)
         if (rs->isEmpty()) {
             m_loaded = false;
         } else {
+            showRecord(QStringLiteral("this division"), QStringLiteral("SELECT * FROM Division WHERE ID = ?"), {m_key});
             // The boxes' lengths are for typing: a wider text an older
             // version stored is shown, and kept, whole.
             SetLoadedText(txtFields[0], m_key);
@@ -270,9 +271,11 @@ void frmDivision::cmdUpdate_Click()
                                       "WHERE ID = ?");
                 // The name is stored with one blank after it; the blank it was
                 // loaded with is not kept, or each save would add one more.
-                dbMain->execute(sSQL, {rt::RTrim(txtFields[1]->text()) + QLatin1Char(' '), recordKey, txtFields[3]->text(),
-                                       drop, check(0), check(1), teams, check(3), check(4), txtFields[5]->text(),
-                                       check(5), system, txtFields[6]->text(), m_key});
+                saveShown([&] {
+                    dbMain->execute(sSQL, {rt::RTrim(txtFields[1]->text()) + QLatin1Char(' '), recordKey, txtFields[3]->text(),
+                                           drop, check(0), check(1), teams, check(3), check(4), txtFields[5]->text(),
+                                           check(5), system, txtFields[6]->text(), m_key});
+                });
             }
         } else {
             if (txtFields[3]->text().isEmpty())
@@ -286,6 +289,6 @@ void frmDivision::cmdUpdate_Click()
         }
         accept();
     } catch (const dao::DbError& e) {
-        showError(e.description());
+        showError(e);
     }
 }

@@ -66,6 +66,7 @@ frmDrivers::frmDrivers(QWidget* parent)
         if (rs->isEmpty()) {
             m_loaded = false;
         } else {
+            showRecord(QStringLiteral("this driver"), QStringLiteral("SELECT * FROM Drivers WHERE DriverID = ?"), {m_driverId});
             // The import stores a result page's names whole, whatever their length.
             SetLoadedText(txtFields[0], rs->text(QStringLiteral("OnlineID")));
             SetLoadedText(txtFields[1], rs->text(QStringLiteral("Name")));
@@ -103,7 +104,7 @@ void frmDrivers::cmdUpdate_Click()
             if (didChange()) {
                 sSQL = QStringLiteral("UPDATE Drivers SET OnlineID = ?, Name = ?, [Number] = ?, Brand = ? "
                                       "WHERE DriverID = ?");
-                dbMain->execute(sSQL, {online, name, number, make, m_driverId});
+                saveShown([&] { dbMain->execute(sSQL, {online, name, number, make, m_driverId}); });
             }
         } else {
             sSQL = QStringLiteral("INSERT INTO Drivers (OnlineID,[Number],Name,Brand) VALUES (?,?,?,?)");
@@ -111,6 +112,6 @@ void frmDrivers::cmdUpdate_Click()
         }
         accept();
     } catch (const dao::DbError& e) {
-        showError(e.description());
+        showError(e);
     }
 }

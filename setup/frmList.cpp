@@ -5,6 +5,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "TextLayout.h"
 #include "frmDivision.h"
@@ -230,7 +231,7 @@ void frmList::DeleteSelected()
             return;
         }
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description(), dlg::vbOKOnly);
+        dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e), dlg::vbOKOnly);
         return;
     }
 
@@ -251,13 +252,23 @@ void frmList::DeleteSelected()
         + (division ? dao::quote(key) : QString::number(key.toLongLong()));
     // The database's delete triggers take the dependent rows (a division's
     // races and their results, teams, rookies, bonus amounts) in the same
-    // transaction, so a failure leaves everything as it was.
+    // transaction, so a failure leaves everything as it was. What is still
+    // in use is looked for again there: another copy of the program may
+    // have given it results since the question.
+    QString refusal;
     try {
         dao::Transaction trans(*dbMain);
-        dbMain->execute(sSQL);
-        trans.commit();
+        refusal = deleteRefusal(table, key);
+        if (refusal.isEmpty()) {
+            dbMain->execute(sSQL);
+            trans.commit();
+        }
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description(), dlg::vbOKOnly);
+        dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e), dlg::vbOKOnly);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        dlg::MsgBox(refusal, dlg::vbCritical);
         return;
     }
     LoadList();

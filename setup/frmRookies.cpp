@@ -8,6 +8,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 
 #include <QComboBox>
@@ -146,6 +147,7 @@ void frmRookies::DBCombo1_Change()
 {
     m_div = DBCombo1->currentIndex() < 0 ? QString() : DBCombo1->currentData().toString();
     ClearList();
+    m_shown.Read(QStringLiteral("SELECT DriverID FROM Rookies WHERE Division = ? ORDER BY DriverID"), {m_div});
     const QString shown = DriverShownNameSql();
     LoadList(List2, QStringLiteral("SELECT DISTINCT Rookies.DriverID, ") + shown
                         + QStringLiteral(" AS Shown FROM Rookies, Drivers WHERE Rookies.Division = ? ")
@@ -192,13 +194,17 @@ void frmRookies::Ok_Click()
     // The division's whole list is replaced, or nothing is when a step fails.
     try {
         dao::Transaction trans(*dbMain);
-        dbMain->execute(QStringLiteral("DELETE FROM Rookies WHERE Division = ?"), {m_div});
+        m_shown.Check();
+        QList<qint64> rookies;
         for (int i = 0; i < List2->count(); ++i)
-            dbMain->execute(QStringLiteral("INSERT INTO Rookies (Division, DriverID) VALUES (?, ?)"),
-                            {m_div, List2->item(i)->data(Qt::UserRole).toLongLong()});
+            rookies << List2->item(i)->data(Qt::UserRole).toLongLong();
+        CheckDriversExist(rookies);
+        dbMain->execute(QStringLiteral("DELETE FROM Rookies WHERE Division = ?"), {m_div});
+        for (const qint64 driver : rookies)
+            dbMain->execute(QStringLiteral("INSERT INTO Rookies (Division, DriverID) VALUES (?, ?)"), {m_div, driver});
         trans.commit();
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description(), dlg::vbCritical);
+        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e), dlg::vbCritical);
         return;
     }
     CloseListWindow(this);

@@ -3,6 +3,8 @@
 // list of the others and the list of the division's rookies; "&Ok" stores
 // the division's whole list.
 
+#include "ShownRecord.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -39,5 +41,6 @@ private:
     QPushButton* Close = nullptr;
     QString m_div;
     bool m_changed = false;
+    ShownRecord m_shown{QStringLiteral("the rookie list of this division")};
     bool m_placed = false;
 };

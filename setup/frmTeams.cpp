@@ -52,6 +52,7 @@ frmTeams::frmTeams(qint64 teamId, const QString& division, QWidget* parent)
             return;
         }
         m_teamId = rs->integer(QStringLiteral("TeamID"));
+        showRecord(QStringLiteral("this team"), QStringLiteral("SELECT * FROM Teams WHERE TeamID = ?"), {m_teamId});
         m_div = rs->text(QStringLiteral("Division"));
         Text2->setText(GetDivisionName(m_div));
         Text1->setText(rs->text(QStringLiteral("Team_Name")));
@@ -113,8 +114,15 @@ void frmTeams::cmdUpdate_Click()
     // The team row and the scored races it is carried into change together.
     try {
         dao::Transaction trans(*dbMain);
+        // The drivers newly seated; one the team held is in use and stays.
+        QList<qint64> chosen;
+        for (int i = 0; i < seats.size(); ++i)
+            if (seats[i].toString() != m_snapshot.value(4 + i).toString())
+                chosen << seats[i].toLongLong();
+        CheckDriversExist(chosen);
         if (bEditMode) {
             if (changed) {
+                checkShown();
                 sSQL = QStringLiteral("UPDATE Teams SET Team_Name = ?, Driver_1 = ?, Driver_2 = ?, Driver_3 = ?, "
                                       "Driver_4 = ?, Driver_5 = ?, Driver_6 = ? WHERE TeamID = ?");
                 dbMain->execute(sSQL, QVariantList{Text1->text()} + seats + QVariantList{m_teamId});
@@ -140,7 +148,7 @@ void frmTeams::cmdUpdate_Click()
     } catch (const dao::DbError& e) {
         if (!bEditMode)
             m_teamId = 0;
-        showError(e.description());
+        showError(e);
         return;
     }
     accept();

@@ -48,6 +48,8 @@ frmTracks::frmTracks(QWidget* parent)
         if (rs->isEmpty()) {
             m_loaded = false;
         } else {
+            showRecord(QStringLiteral("this track"), QStringLiteral("SELECT * FROM Tracks WHERE ID = ?"),
+                       {vSelKey.toString().trimmed().toLongLong()});
             // The boxes' lengths are for typing: a wider text an older
             // version stored is shown, and kept, whole.
             SetLoadedText(txtFields[0], rs->text(QStringLiteral("ShortName")));
@@ -104,8 +106,10 @@ void frmTracks::cmdUpdate_Click()
             if (TrackChanged()) {
                 sSQL = QStringLiteral("UPDATE Tracks SET ShortName = ?, FullName = ?, Miles = ?, [Type] = ? "
                                       "WHERE ID = ?");
-                dbMain->execute(sSQL, {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue,
-                                       vSelKey.toString().trimmed().toLongLong()});
+                saveShown([&] {
+                    dbMain->execute(sSQL, {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue,
+                                           vSelKey.toString().trimmed().toLongLong()});
+                });
             }
         } else {
             sSQL = QStringLiteral("INSERT INTO Tracks (Shortname,Fullname,Miles,[Type]) VALUES (?,?,?,?)");
@@ -113,6 +117,6 @@ void frmTracks::cmdUpdate_Click()
         }
         accept();
     } catch (const dao::DbError& e) {
-        showError(e.description());
+        showError(e);
     }
 }

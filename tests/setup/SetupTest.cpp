@@ -391,6 +391,64 @@ TEST_F(SetupTest, InUseDriversAndTracksAreNotDeleted)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tracks"), 1);
 }
 
+// Another copy of the program gives the driver a race, or the track a race,
+// between this copy's look for uses and its delete: the delete looks again
+// in its own transaction and refuses.
+TEST_F(SetupTest, ADeleteLooksForUsesWhereItDeletes)
+{
+    dbMain->execute("INSERT INTO Drivers (OnlineID, Name) VALUES ('a', 'A Racer')");
+    const QString driver = QString::number(dbMain->lastInsertId());
+    dbMain->execute("INSERT INTO Tracks (ShortName, FullName, Miles, [Type]) VALUES ('S', 'Speedway', 1.5, 2)");
+    const QString track = QString::number(dbMain->lastInsertId());
+    testsupport::OtherCopy other;
+    const struct {
+        ListDef def;
+        QString use, table, refusal;
+    } cases[] = {
+        {kDrivers, "INSERT INTO Score (Division, RaceID, Posi, DriverID) VALUES ('X', 1, 1, " + driver + ")", "Drivers",
+         "This driver cannot be deleted: it still has race results."},
+        {kTracks, "INSERT INTO Races (Division, RaceNo, TrackID) VALUES ('X', '1', " + track + ")", "Tracks",
+         "This track cannot be deleted: 1 race(s) are run on it."},
+    };
+    for (const auto& c : cases) {
+        open(c.def);
+        msgs->clear();
+        msgs->answer(dlg::vbYes);
+        other.when(QStringLiteral("BEGIN"), [&] { dbMain->execute(c.use); });
+        run("delete");
+        EXPECT_TRUE(other.ran());
+        EXPECT_EQ(msgs->last(), c.refusal);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + c.table), 1);
+    }
+}
+
+// The driver editor's Ok after another copy renamed or deleted the driver:
+// nothing is written and the editor says so.
+TEST_F(SetupTest, AnEditorWritesOnlyOverTheRecordItShowed)
+{
+    dbMain->execute("INSERT INTO Drivers (OnlineID, Name) VALUES ('a', 'A Racer')");
+    const QString driver = QString::number(dbMain->lastInsertId());
+    testsupport::OtherCopy other;
+    open(kDrivers);
+    const auto edit = [&](const QString& change) {
+        run("edit", [&](QDialog* d) {
+            other.run([&] { dbMain->execute(change); });
+            set(d, "txtFields(2)", "44");
+            ok(d);
+        });
+    };
+    edit("UPDATE Drivers SET Name = 'Al Racer', Brand = 'Ford' WHERE DriverID = " + driver);
+    EXPECT_EQ(lastResult, kStillOpen);
+    EXPECT_EQ(msgs->last(), "Nothing has been saved: since this window opened, this driver has been changed in the league "
+                            "(Name, Brand), perhaps by another copy of the program. Close the window and open it again to "
+                            "see it as it is now.");
+    EXPECT_EQ(row("SELECT Name, [Number] FROM Drivers"), (QStringList{"Al Racer", ""}));
+    edit("DELETE FROM Drivers");
+    EXPECT_EQ(lastResult, kStillOpen);
+    EXPECT_TRUE(msgs->last().contains("this driver has been deleted from the league")) << msgs->last().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Drivers"), 0);
+}
+
 // With nothing selected, Edit and Delete do nothing; an empty table still
 // lets the toolbar add a first row.
 TEST_F(SetupTest, EditAndDeleteNeedASelection)

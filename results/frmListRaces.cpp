@@ -9,6 +9,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "WaitCursor.h"
 #include "frmRaces.h"
@@ -266,7 +267,7 @@ void frmListRaces::DeleteRace()
             deleted = dbMain->execute(sSQL, {lSelID});
             trans.commit();
         } catch (const dao::DbError& e) {
-            dlg::MsgBox(e.description());
+            dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e));
             return;
         }
         if (deleted == 0)

@@ -9,6 +9,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 
 #include <QAction>
@@ -193,7 +194,7 @@ void DivisionListWindow::DeleteRow()
         try {
             dbMain->execute(DeleteSql(), {id});
         } catch (const dao::DbError& e) {
-            dlg::MsgBox(e.description(), dlg::vbOKOnly);
+            dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e), dlg::vbOKOnly);
             return;
         }
     }

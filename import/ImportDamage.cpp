@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 
 #include <QFile>
@@ -214,6 +215,6 @@ void ImportDamage(const QString& file, qint64 raceID)
             AddDamageRow(e.name, e.cost[0], e.cost[1], e.cost[2]);
         transaction.commit();
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(e.description(), dlg::vbCritical);
+        dlg::MsgBox(NotDoneText(QStringLiteral("The damage has not been imported."), e), dlg::vbCritical);
     }
 }

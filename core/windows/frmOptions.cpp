@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "ShownRecord.h"
 #include "State.h"
 #include "WindowDialogs.h"
 
@@ -395,7 +396,11 @@ void frmOptions::save()
 
 void frmOptions::cmdOk_Click()
 {
-    save();
+    try {
+        save();
+    } catch (const dao::DbError& e) {
+        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e), dlg::vbCritical);
+    }
 }
 
 void frmOptions::cmdCancel_Click()

@@ -491,13 +491,11 @@ TEST_F(DbTest, AggregatesAreNotUpdatable)
 // Two connections to one file, as two copies of the program on one league:
 // what one knew of the saved queries and their table does not hide what the
 // other made, changed or removed since.
-TEST(DatabaseSharedFile, SavedQueriesAnotherConnectionMadeOrChangedAreSeen)
+TEST_F(DbTest, SavedQueriesAnotherConnectionMadeOrChangedAreSeen)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.mdb"));
-    auto mine = Database::create(path);
-    mine->execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
-    mine->execute(QStringLiteral("INSERT INTO T VALUES (1), (2)"));
+    run(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    run(QStringLiteral("INSERT INTO T VALUES (1), (2)"));
+    auto& mine = db;
     auto other = Database::open(path);
 
     // Known missing, with no saved-query table at all; then the other makes it.

@@ -150,6 +150,7 @@ void frmRecords::DivName_Click(int index)
 void frmRecords::CalcTrackRecords()
 {
     m_nextRow = 0;
+    m_recordsSeen = dbMain->otherWrites();
     const bool all = m_selID == QLatin1String(kAllDivisions);
     QVariant group;
     if (!all) {
@@ -239,6 +240,13 @@ void frmRecords::Command1_Click()
     if (rt::Trim(m_selID).isEmpty()) {
         dlg::MsgBox(QStringLiteral("No Division was selected!"), dlg::vbCritical, rt::AppTitle());
         return;
+    }
+    // Records worked out before another copy of the program last changed
+    // the league are worked out again: the page holds the league's.
+    if (dbMain->otherWrites() != m_recordsSeen) {
+        WaitCursor wait;
+        ClearGrids();
+        CalcTrackRecords();
     }
     HTMLClass html;
     html.sDiv = m_selID;

@@ -56,6 +56,7 @@ private:
     QPushButton* Command1 = nullptr;
 
     QString m_selID;              // the id of the division last clicked
+    quint64 m_recordsSeen = 0;    // the league's count of other copies' writes when the records were worked out
     int m_nextRow = 0;
     QList<RecordLine> m_lines;    // one per grid row
 };

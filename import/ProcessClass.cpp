@@ -32,6 +32,20 @@ qint64 WholeCell(const QString& cell, const QString& what, int position, qint64 
     throw ImportError(QStringLiteral("The %1 cell of position %2 is not a number: \"%3\".").arg(what).arg(position).arg(cell));
 }
 
+const char* const kSpeedUnits[] = {"mph", "km/h", "kph"};
+
+// A qualifying cell that writes a speed with its unit ("194.574 mph"), as a
+// page does when the simulation shows speeds.
+bool IsSpeedWithUnit(const QString& cell)
+{
+    const QString number = SpeedNumber(cell);
+    const QString unit = rt::Trim(cell).mid(number.size()).trimmed();
+    if (!rt::IsNumeric(number))
+        return false;
+    return std::any_of(std::begin(kSpeedUnits), std::end(kSpeedUnits),
+                       [&unit](const char* u) { return unit.compare(QLatin1String(u), Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
 
 bool ProcessClass::ProcRace()
@@ -138,6 +152,14 @@ void ProcessClass::Import()
     const PageHeader header = m_page.ReadHeader();
     const std::vector<PageQualRow> qualifiers = m_page.ReadQualifying();
     const std::vector<PageRaceRow> finishers = m_page.ReadRace();
+    // Read as a lap time, a speed would make every qualifying row wrong.
+    if (!Speed)
+        for (size_t i = 0; i < qualifiers.size(); ++i)
+            if (!qualifiers[i].name.isEmpty() && IsSpeedWithUnit(qualifiers[i].time))
+                throw ImportError(QStringLiteral("The qualifying cell of position %1 is a speed: \"%2\". "
+                                                 "Tick \"Laps in Speed\" to import a page of qualifying speeds.")
+                                      .arg(i + 1)
+                                      .arg(qualifiers[i].time));
 
     // The drivers the page names, their makes and the division's teams, once.
     QStringList names;

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "HTMLClass.h"
 #include "Lookups.h"
+#include "RaceAwards.h"
 #include "Recordset.h"
 #include "Runtime.h"
 #include "SavedQueries.h"
@@ -423,7 +424,10 @@ void Statistics::CalcGeneral()
         auto rs = dbMain->openRecordset(sSQL, {}, dao::dbOpenForwardOnly);
         if (!rs->eof()) {
             c_gen.append(genLine(title, rs->field(QStringLiteral("RaceName"))));
-            c_gen.append(QStringLiteral("Speed/Time       : ") + rs->text(QStringLiteral("Speed")) + QLatin1Char('/') + rs->text(QStringLiteral("Time")));
+            // A speed an earlier version stored with its unit shows as the number
+            // alone, as a new row does.
+            c_gen.append(QStringLiteral("Speed/Time       : ") + SpeedNumber(rs->text(QStringLiteral("Speed"))) + QLatin1Char('/')
+                         + rs->text(QStringLiteral("Time")));
             c_gen.append(genLine(kTrack, rs->field(QStringLiteral("Venue"))));
             c_gen.append(genLine(kDate, rs->field(QStringLiteral("RaceDate"))));
             c_gen.append(QStringLiteral("Driver           : ") + GetDriverName(rs->integer(QStringLiteral("DriverID"))));

@@ -96,6 +96,24 @@ QKeyEvent Typing(const QKeyEvent& key, const QString& text)
                      key.nativeModifiers(), text, key.isAutoRepeat(), key.count());
 }
 
+// How a dragged text goes into a box with the given room.
+enum class Take {
+    Whole,     // as Qt takes it, a move included
+    Part,      // what fits, as a copy: the source keeps all it had
+    Nothing,   // not taken: nothing fits, or the source allows no copy
+};
+
+// A source removes what it is told was moved, and may be told while the
+// drag still hovers; so a box decides while it hovers as at the drop.
+Take Taking(const QString& text, qsizetype room, Qt::DropActions possible)
+{
+    if (text.size() <= room)
+        return Take::Whole;
+    if (FitWhole(text, room).isEmpty() || !(possible & Qt::CopyAction))
+        return Take::Nothing;
+    return Take::Part;
+}
+
 // Qt cuts what goes into a line edit at its length in UTF-16 units; a
 // change that would leave half a character is refused here, and Qt then
 // takes it back whole, its undo history with it.
@@ -108,7 +126,7 @@ public:
 // What goes into a line edit by a way that Qt would cut inside a character
 // is put in here instead, up to the character before: the keyboard's paste,
 // the context menu's, a middle-click, a drop, an input method's commit and
-// a key typing more than fits.
+// a key typing more than fits. A drag it cannot take whole is never a move.
 class LineInput : public QObject {
 public:
     explicit LineInput(QLineEdit* box)
@@ -134,8 +152,9 @@ protected:
         if (event->type() == QEvent::MouseButtonRelease && watched == m_box
             && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection())
             return PasteWhole(QGuiApplication::clipboard()->text(QClipboard::Selection), true);
-        if (event->type() == QEvent::Drop && watched == m_box && !m_forwarding)
-            return DropWhole(static_cast<QDropEvent*>(event));
+        if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+            && watched == m_box && !m_forwarding)
+            return DragWhole(static_cast<QDropEvent*>(event));
         if (event->type() == QEvent::InputMethod && !m_box->isReadOnly()) {
             auto* input = static_cast<QInputMethodEvent*>(event);
             const qsizetype length = m_box->text().size() - m_box->selectedText().size();
@@ -191,30 +210,33 @@ private:
         EndTypingRun();
         return true;
     }
-    // True when the drop was dealt with here: what fits is dropped as Qt
-    // drops it, where the pointer is.
-    bool DropWhole(QDropEvent* drop)
+    // True when the drag's event (an enter, a move or the drop) was dealt
+    // with here. Where nothing fits, the drag is refused, so Qt neither
+    // moves the cursor to it nor shows it a caret; where part fits, Qt takes
+    // it as a copy, and the drop puts in what fits where the pointer is.
+    bool DragWhole(QDropEvent* drag)
     {
-        if (m_box->isReadOnly() || !drop->mimeData()->hasText())
+        if (m_box->isReadOnly() || !drag->mimeData()->hasText())
             return false;
-        const QString text = drop->mimeData()->text();
-        const qsizetype room = Room(true);
-        const QString fit = FitWhole(text, room);
-        if (fit.isEmpty() && !text.isEmpty()) {
-            drop->ignore();
+        const QString text = drag->mimeData()->text();
+        // A drop leaves the selection standing beside what it puts in.
+        const Take take = Taking(text, Room(true), drag->possibleActions());
+        if (take == Take::Whole)
+            return false;
+        drag->ignore();
+        if (take == Take::Nothing)
             return true;
-        }
-        if (!rt::SplitsCharacter(text, room))
-            return false;
         QMimeData cut;
-        cut.setText(fit);
-        QDropEvent whole(drop->position(), drop->possibleActions(), &cut, drop->buttons(), drop->modifiers());
-        whole.setDropAction(drop->dropAction());
+        cut.setText(FitWhole(text, Room(true)));
+        QDropEvent drop(drag->position(), drag->possibleActions(), &cut, drag->buttons(), drag->modifiers());
+        QDropEvent* part = drag->type() == QEvent::Drop ? &drop : drag;
         m_forwarding = true;
-        QCoreApplication::sendEvent(m_box, &whole);
+        QCoreApplication::sendEvent(m_box, part);
         m_forwarding = false;
-        drop->setDropAction(whole.dropAction());
-        drop->setAccepted(whole.isAccepted());
+        if (part->isAccepted()) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        }
         return true;
     }
     // True when the key was dealt with here: of a typed text longer than
@@ -329,26 +351,46 @@ void HeldTextEdit::insertFromMimeData(const QMimeData* source)
     QPlainTextEdit::insertFromMimeData(&cut);
 }
 
+void HeldTextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    takeDrag(event, event->proposedAction(), [this, event] { QPlainTextEdit::dragEnterEvent(event); });
+}
+
+void HeldTextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeDrag(event, event->proposedAction(), [this, event] { QPlainTextEdit::dragMoveEvent(event); });
+}
+
 // Qt moves the cursor to the drop point before it asks for the text, so a
 // drop where nothing fits is refused here, while the selection stands.
 void HeldTextEdit::dropEvent(QDropEvent* event)
 {
+    takeDrag(event, event->dropAction(), [this, event] { QPlainTextEdit::dropEvent(event); });
+}
+
+void HeldTextEdit::takeDrag(QDropEvent* event, Qt::DropAction action, const std::function<void()>& qt)
+{
     const QMimeData* data = event->mimeData();
+    Take take = Take::Whole;
     if (!isReadOnly() && data->hasText()) {
-        const QString text = AsInserted(data->text());
-        const QTextCursor at = textCursor();
         // A drop beside the selection leaves it; a move within the box
         // takes it away first.
-        const bool moved = event->source() == viewport() && event->dropAction() == Qt::MoveAction;
+        const QTextCursor at = textCursor();
+        const bool moved = event->source() == viewport() && action == Qt::MoveAction;
         const qsizetype space = room() - (moved ? 0 : at.selectionEnd() - at.selectionStart());
-        if (!text.isEmpty() && FitWhole(text, space).isEmpty()) {
-            // Handed on without text, it ends the drag's marker and drops nothing.
-            QMimeData none;
-            QDropEvent refused(event->position(), event->possibleActions(), &none, event->buttons(), event->modifiers());
-            QPlainTextEdit::dropEvent(&refused);
-            event->ignore();
-            return;
-        }
+        take = Taking(AsInserted(data->text()), space, event->possibleActions());
     }
-    QPlainTextEdit::dropEvent(event);
+    if (take == Take::Nothing) {
+        // Ends the drop point Qt may have shown, drawing over it.
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        event->ignore();
+        return;
+    }
+    // A copy keeps the selection of a move within the box, too.
+    if (take == Take::Part)
+        event->setDropAction(Qt::CopyAction);
+    qt();
+    if (take == Take::Part && event->isAccepted())
+        event->setDropAction(Qt::CopyAction);
 }

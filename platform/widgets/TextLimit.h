@@ -5,9 +5,14 @@
 // what fits of its beginning is kept up to a whole character and the rest
 // of the text stays as it was; where nothing fits, nothing changes, the
 // selection included. Undo and redo bring back exactly what was there.
+// A drag that does not go in whole is never taken as a move, so that its
+// source keeps what is left out: of part it takes a copy, of nothing it
+// takes no drag at all.
 
 #include <QPlainTextEdit>
 #include <QString>
+
+#include <functional>
 
 class QLineEdit;
 
@@ -30,12 +35,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     // Units left once the selection is gone, and with an input method's
     // event the range it replaces as well.
     qsizetype room(const QInputMethodEvent* input = nullptr) const;
+    // Hands a drag's event with the given action to Qt (qt) where the drag
+    // goes in whole; as a copy where only part of it fits; refuses it where
+    // nothing fits.
+    void takeDrag(QDropEvent* event, Qt::DropAction action, const std::function<void()>& qt);
 
     int m_units;
     qsizetype m_loaded = 0;

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "LookupControls.h"
 #include "Lookups.h"
+#include "RaceAwards.h"
 #include "Recordset.h"
 #include "Runtime.h"
 #include "State.h"
@@ -198,7 +199,9 @@ void frmRecords::CalcTrackRecords()
         WriteRow(QString(rt::Trim(venue).size(), QLatin1Char('-')));
 
         const QString name = poles->text(QStringLiteral("Name"));
-        const QString speed = poles->text(QStringLiteral("Speed"));
+        // A speed an earlier version stored with its unit shows as the number
+        // alone, as a new row does.
+        const QString speed = SpeedNumber(poles->text(QStringLiteral("Speed")));
         const QString date = poles->text(QStringLiteral("RaceDate"));
         if (rt::Val(poles->text(QStringLiteral("Time"))) > 0)
             WriteRow(kQualifyLabel + name + QStringLiteral("  ") + speed + QStringLiteral(" (")

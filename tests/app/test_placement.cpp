@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -346,6 +347,9 @@ TEST_F(PlacementTest, EnterPressesTheFocusedButtonEverywhere)
 // beginning, however text goes in: typed, pasted with the keyboard or from
 // the context menu, committed by an input method, dropped. Where nothing
 // fits nothing changes, the selection included; undo takes a paste back.
+// A source removes what it is told was moved, also while the drag hovers,
+// so a drag the box cannot hold whole is never taken as a move: of part it
+// takes a copy, where nothing fits no drag at all, and draws no drop point.
 TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
 {
     const QString face = QStringLiteral("\U0001F600");   // two UTF-16 units
@@ -364,17 +368,28 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
         input.setCommitString(text);
         QCoreApplication::sendEvent(box, &input);
     };
-    // A line edit's cursor follows a drag over it, so its selection is
-    // looked at after a drop alone.
-    auto drop = [&paste](QWidget* target, bool dragged = true) {
+    // Dragged from another window as Qt hands it on: a move follows the
+    // enter, accepted as the enter was; Shift proposes a move.
+    struct Told {
+        Qt::DropAction hovering = Qt::IgnoreAction, dropped = Qt::IgnoreAction;
+        QImage drawn;   // the box while the drag hovers
+    };
+    auto drop = [](QWidget* target, const QString& text) {
         QMimeData data;
-        data.setText(paste);
-        const QPointF at(target->width() - 2, target->height() / 2.0);
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        if (dragged)
-            QCoreApplication::sendEvent(target, &enter);
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        data.setText(text);
+        const QPoint at(target->width() - 2, target->height() / 2);
+        const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
+        move.setAccepted(enter.isAccepted());
+        move.setDropAction(enter.dropAction());
+        QCoreApplication::sendEvent(target, &move);
+        Told told{move.isAccepted() ? move.dropAction() : Qt::IgnoreAction, Qt::IgnoreAction, target->grab().toImage()};
+        QDropEvent dropped(at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(target, &dropped);
+        told.dropped = dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+        return told;
     };
     auto menuPaste = [](QWidget* box) {
         QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
@@ -406,6 +421,10 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
             if (b.text() != want)
                 faults << b.name + QLatin1Char(' ') + QLatin1String(way) + QStringLiteral(": ") + b.text().right(3);
         };
+        auto told = [&](const char* way, const Told& t, Qt::DropAction action) {
+            if (t.hovering != action || t.dropped != action)
+                faults << b.name + QLatin1Char(' ') + QLatin1String(way) + QStringLiteral(" told %1/%2").arg(t.hovering).arg(t.dropped);
+        };
         const QString start = QString(std::max(0, b.limit - 3), QLatin1Char('a'));
         const QString kept = start + paste.left(std::min(2, b.limit));
         // One unit of room: the refused character leaves a waiting redo.
@@ -432,9 +451,12 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
         commit(b.keys, paste);
         expect("input method", kept);
         b.fill(start);
-        drop(b.drops);
+        told("dropped", drop(b.drops, paste), Qt::CopyAction);
         if (b.text().size() != kept.size() || !b.text().contains(paste.left(std::min(2, b.limit))))
             faults << b.name + QStringLiteral(" dropped: ") + b.text().right(3);
+        b.fill(QString());
+        told("dropped whole", drop(b.drops, paste.left(std::min(2, b.limit))), Qt::MoveAction);
+        expect("dropped whole", paste.left(std::min(2, b.limit)));
 
         // Full, the last unit selected: a two-unit character replaces nothing.
         const QString full(b.limit, QLatin1Char('a'));
@@ -444,7 +466,11 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
         type(b.keys, face);
         key(b.keys, Qt::Key_V, Qt::ControlModifier);
         commit(b.keys, face);
-        drop(b.drops, !qobject_cast<QLineEdit*>(b.drops));
+        const QImage drawn = b.drops->grab().toImage();
+        const Told none = drop(b.drops, paste);
+        told("dropped over a selection", none, Qt::IgnoreAction);
+        if (none.drawn != drawn || b.drops->grab().toImage() != drawn)
+            faults << b.name + QStringLiteral(" drew the drag");
         expect("over a selection", full);
         if (b.selected() != QStringLiteral("a"))
             faults << b.name + QStringLiteral(" lost its selection");

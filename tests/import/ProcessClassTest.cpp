@@ -485,6 +485,37 @@ TEST_F(ProcessImport, ApostrophesAndWideIds)
     EXPECT_EQ(again.RaceID, 5000000001);
 }
 
+// A real page writes its qualifying speeds with their unit. Without "Laps
+// in Speed" they would be read as lap times, so nothing is imported, over a
+// scored race or as a new one; ticked, they are speeds.
+TEST_F(ProcessImport, QualifyingSpeedsWithTheirUnitWantLapsInSpeed)
+{
+    AddDivision();
+    ASSERT_FALSE(Run(QStringLiteral("CUP"), QStringLiteral("1"), small, pocono).bError);
+    const QString speeds = program->writeFile(
+        QStringLiteral("STN/speeds.htm"),
+        page::BuildReal(QStringLiteral("Sunny"), {{"12", "Ann Able", "194.574 mph"}, {"44", "Cid Cole", "191.500 mph"}},
+                        {{"44", "Cid Cole", 2, 200, 150, 185, "Running"}, {"12", "Ann Able", 1, 200, 50, 175, "Running"}}));
+
+    const QStringList before = Dump();
+    for (const QString& race : {QStringLiteral("1"), QStringLiteral("2")}) {
+        SCOPED_TRACE(race.toStdString());
+        msgs->clear();
+        msgs->answer(dlg::vbYes);
+        EXPECT_TRUE(Run(QStringLiteral("CUP"), race, speeds, pocono).bError);
+        ASSERT_FALSE(msgs->calls().empty());
+        EXPECT_EQ(msgs->last(), QStringLiteral("The race has not been imported.\nThe qualifying cell of position 1 is a speed: "
+                                               "\"194.574 mph\". Tick \"Laps in Speed\" to import a page of qualifying speeds."));
+        EXPECT_EQ(msgs->calls().back().flags, int(dlg::vbCritical));
+        EXPECT_EQ(Dump(), before);
+    }
+
+    const ProcessClass ticked = Run(QStringLiteral("CUP"), QStringLiteral("2"), speeds, pocono, false, true);
+    ASSERT_FALSE(ticked.bError) << msgs->last().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pos, [Time], Speed FROM Qualify WHERE RaceID = %1 ORDER BY Pos").arg(ticked.RaceID)),
+              (QStringList{"1|46.255|194.574", "2|46.997|191.500"}));
+}
+
 TEST(QualifyingTimes, LapTimesAndSpeedsWithAPoint)
 {
     const QLocale saved;

@@ -380,8 +380,8 @@ TEST_F(GenerateFilesTest, ANameCutInsideATwoUnitCharacterKeepsItsColumns)
 }
 
 // A qualifying cell of a real page is a speed and its unit: the number is
-// stored, and every place that adds " mph" shows it once, also for rows an
-// earlier version stored with the unit.
+// stored, and every place that shows the speed shows it as for a new row,
+// also for rows an earlier version stored with the unit.
 TEST_F(GenerateFilesTest, AQualifyingSpeedShowsItsUnitOnce)
 {
     const qint64 race = ImportReal();
@@ -394,6 +394,7 @@ TEST_F(GenerateFilesTest, AQualifyingSpeedShowsItsUnitOnce)
     for (const QString& unit : {QString(), QStringLiteral(" mph")}) {
         SCOPED_TRACE(unit.toStdString());
         dbMain->execute(QStringLiteral("UPDATE Qualify SET Speed = ? WHERE Pos = 1 AND RaceID = ?"), {QStringLiteral("192.103") + unit, race});
+        dbMain->execute(QStringLiteral("UPDATE Qualify SET Speed = Speed || ? WHERE Pos = 1 AND RaceID <> ?"), {unit, race});
         OpenWindow(QStringLiteral("Sunday Night"));
         ASSERT_EQ(window->ShownRace(), race);
         EXPECT_EQ(window->Grid(7)->TextMatrix(1, 0), QStringLiteral("Pole                - Ann Able, 192.103 mph (46.85 s.)"));
@@ -401,13 +402,22 @@ TEST_F(GenerateFilesTest, AQualifyingSpeedShowsItsUnitOnce)
         const auto awards = TableAfterTitle(Html(QStringLiteral("012SNL_result.htm")), QStringLiteral(">Race Awards<"));
         ASSERT_GE(awards.size(), 2u);
         EXPECT_EQ(awards[1].value(1), QStringLiteral("Ann Able, 192.103 mph (46.85 s.)"));
-        // The statistics line shows the stored text, as it always has.
-        EXPECT_TRUE(Html(QStringLiteral("SNL_statistics.htm")).contains(QStringLiteral("192.103") + unit + QStringLiteral("/46.85")));
+        const auto general = TableRows(Html(QStringLiteral("SNL_statistics.htm")));
+        for (const auto& [pole, speedTime] : {std::pair{"Fastest Pole", "192.103/46.85"}, {"Slowest Pole", "95.564/19.815"}}) {
+            const auto title = std::find_if(general.begin(), general.end(),
+                                            [pole](const QStringList& row) { return row.value(0).contains(QLatin1String(pole)); });
+            ASSERT_GE(std::distance(title, general.end()), 2) << pole;
+            EXPECT_EQ(title[1], (QStringList{"Speed/Time       ", speedTime})) << pole;
+        }
 
         frmRecords records;
         auto* divisions = records.findChild<QComboBox*>(QStringLiteral("DivName"));
         divisions->setCurrentIndex(divisions->findText(QStringLiteral("<<< ALL >>>")));
         emit divisions->activated(divisions->currentIndex());
+        QStringList shown;
+        for (int row = 0; row < records.Grid()->count(); ++row)
+            shown << records.Grid()->item(row)->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Qualify Record    : Ann Able  192.103 (46.85 sec.) -  03/16/25")));
         records.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         const auto rows = TableRows(Html(QStringLiteral("ALL_records.htm")));
         const QStringList record{"<strong>Qualify Record</strong>", "Ann Able", "192.103 mph", "03/16/25"};

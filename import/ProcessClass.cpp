@@ -90,6 +90,11 @@ bool ProcessClass::ProcRace()
                 return fail(m_earnings.sErrorMsg);
         }
 
+        // The whole page is read first: a page that is cut short, or that the
+        // import would misread, stops it before the scorer is asked anything
+        // and before anything is written.
+        ReadPage();
+
         // What was looked at before is looked at again from what the write
         // sees: another copy of the program may have deleted the division or
         // imported the race since. The scorer is asked with no lock held.
@@ -145,21 +150,26 @@ bool ProcessClass::AskOverwrite() const
         == dlg::vbYes;
 }
 
-void ProcessClass::Import()
+void ProcessClass::ReadPage()
 {
-    // The whole page is read first: a page that is cut short stops the
-    // import before anything is written.
-    const PageHeader header = m_page.ReadHeader();
-    const std::vector<PageQualRow> qualifiers = m_page.ReadQualifying();
-    const std::vector<PageRaceRow> finishers = m_page.ReadRace();
+    m_header = m_page.ReadHeader();
+    m_qualifiers = m_page.ReadQualifying();
+    m_finishers = m_page.ReadRace();
     // Read as a lap time, a speed would make every qualifying row wrong.
     if (!Speed)
-        for (size_t i = 0; i < qualifiers.size(); ++i)
-            if (!qualifiers[i].name.isEmpty() && IsSpeedWithUnit(qualifiers[i].time))
+        for (size_t i = 0; i < m_qualifiers.size(); ++i)
+            if (!m_qualifiers[i].name.isEmpty() && IsSpeedWithUnit(m_qualifiers[i].time))
                 throw ImportError(QStringLiteral("The qualifying cell of position %1 is a speed: \"%2\". "
                                                  "Tick \"Laps in Speed\" to import a page of qualifying speeds.")
                                       .arg(i + 1)
-                                      .arg(qualifiers[i].time));
+                                      .arg(m_qualifiers[i].time));
+}
+
+void ProcessClass::Import()
+{
+    const PageHeader& header = m_header;
+    const std::vector<PageQualRow>& qualifiers = m_qualifiers;
+    const std::vector<PageRaceRow>& finishers = m_finishers;
 
     // The drivers the page names, their makes and the division's teams, once.
     QStringList names;

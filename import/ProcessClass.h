@@ -41,6 +41,7 @@ public:
                                 QString& speedText);
 
 private:
+    void ReadPage();
     void Import();
     void ImportRaceHeader(const PageHeader& header);
     void ImportQualifying(const std::vector<PageQualRow>& rows);
@@ -55,6 +56,9 @@ private:
     bool AskOverwrite() const;    // the scorer's answer to the overwrite question
 
     ResultPage m_page;
+    PageHeader m_header;
+    std::vector<PageQualRow> m_qualifiers;
+    std::vector<PageRaceRow> m_finishers;
     ImportLookups m_lookups;
     qint64 nDriverID = 0;
     double m_purse = 0;         // the purse a re-imported race keeps

@@ -501,9 +501,9 @@ TEST_F(ProcessImport, QualifyingSpeedsWithTheirUnitWantLapsInSpeed)
     for (const QString& race : {QStringLiteral("1"), QStringLiteral("2")}) {
         SCOPED_TRACE(race.toStdString());
         msgs->clear();
-        msgs->answer(dlg::vbYes);
         EXPECT_TRUE(Run(QStringLiteral("CUP"), race, speeds, pocono).bError);
-        ASSERT_FALSE(msgs->calls().empty());
+        // Refused before the scored race's overwrite question.
+        ASSERT_EQ(msgs->calls().size(), 1u);
         EXPECT_EQ(msgs->last(), QStringLiteral("The race has not been imported.\nThe qualifying cell of position 1 is a speed: "
                                                "\"194.574 mph\". Tick \"Laps in Speed\" to import a page of qualifying speeds."));
         EXPECT_EQ(msgs->calls().back().flags, int(dlg::vbCritical));

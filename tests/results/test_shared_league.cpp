@@ -8,7 +8,6 @@
 #include "frmProcess.h"
 #include "frmRaces.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 

@@ -224,7 +224,6 @@ bool detail::unresolvedColumn(const DbError& e, QString& name)
 
 void Database::withTranslation(const QString& jetSql, const std::function<void(const jet::Translation&)>& body)
 {
-    followOtherWriters();
     if (m_caches->statements.stale())
         schemaChanged();
     // A text translates the same way until the schema or the saved queries
@@ -504,6 +503,7 @@ void Database::beginTrans()
     } else
         exec(m_db, QStringLiteral("SAVEPOINT trans_%1").arg(m_transDepth));
     ++m_transDepth;
+    m_levelGenerations.push_back(m_schemaGeneration);
 }
 
 void Database::commitTrans()
@@ -517,14 +517,19 @@ void Database::commitTrans()
     else
         exec(m_db, QStringLiteral("RELEASE trans_%1").arg(level));
     m_transDepth = level;
+    m_levelGenerations.pop_back();
 }
 
 void Database::rollback()
 {
     if (m_transDepth == 0)
         throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    // What is rolled back may have been schema or saved queries.
-    schemaChanged();
+    // What is rolled back may have been schema or saved queries; when
+    // nothing of them changed since the level began, what the layer keeps
+    // still holds (a look that changed nothing is rolled back often).
+    if (m_levelGenerations.back() != m_schemaGeneration)
+        schemaChanged();
+    m_levelGenerations.pop_back();
     const int level = m_transDepth - 1;
     m_transDepth = level;
     // When SQLite has rolled everything back already, each level only

@@ -214,8 +214,10 @@ private:
     // queries may have changed.
     void schemaChanged() const;
     // Drops it too when another connection has written to the file since
-    // the last look. Outside a transaction only: inside one (begun
-    // IMMEDIATE) nobody else writes, and its start has looked.
+    // the last look. A transaction looks as it begins (begun IMMEDIATE,
+    // nobody else writes until it ends); outside one, asking for a saved
+    // query or a table looks, so that one another copy of the program made
+    // or changed is seen. Statements do not look, as each would pay for it.
     void followOtherWriters() const;
     void lookForOtherWriters() const;
     // Rebuilds a table from an edited list of its column definitions.
@@ -231,6 +233,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_transDepth = 0;
+    std::vector<quint64> m_levelGenerations;   // m_schemaGeneration as each open level began
     QHash<QString, QVariant> m_params;   // keys lower-case
     QSet<QString> m_scratchTables;       // case-folded
     std::unique_ptr<detail::Caches> m_caches;

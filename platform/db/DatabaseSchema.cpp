@@ -187,13 +187,13 @@ QString withoutNullAndDefault(QString def)
 
 bool Database::hasTable(const QString& name) const
 {
+    followOtherWriters();
     return !canonicalTable(name).isEmpty();
 }
 
 QString Database::canonicalTable(const QString& name) const
 {
     checkTransaction();
-    followOtherWriters();
     QString n = name.trimmed();
     if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
         n = n.mid(1, n.size() - 2);

@@ -408,14 +408,13 @@ QString Database::normaliseParameterName(const QString& name)
 
 std::optional<std::pair<QString, QVariant>> Database::findQueryDef(const QString& name) const
 {
-    followOtherWriters();
     // Names compare as the database compares them: case-blind.
     const QString key = name.toCaseFolded();
     const auto cached = m_caches->queries.constFind(key);
     if (cached != m_caches->queries.constEnd())
         return *cached;
     std::optional<std::pair<QString, QVariant>> found;
-    if (hasTable(QLatin1String(kQueryTable))) {
+    if (!canonicalTable(QLatin1String(kQueryTable)).isEmpty()) {
         Stmt s(m_db, QStringLiteral("SELECT Name, SQL FROM MSysQueries WHERE Name = ? COLLATE NOCASE"));
         s.bind(1, name);
         if (s.step())
@@ -427,6 +426,7 @@ std::optional<std::pair<QString, QVariant>> Database::findQueryDef(const QString
 
 bool Database::hasQueryDef(const QString& name) const
 {
+    followOtherWriters();
     return findQueryDef(name).has_value();
 }
 
@@ -450,6 +450,7 @@ QueryDef Database::createQueryDef(const QString& name, const QString& sql)
 
 QueryDef Database::queryDef(const QString& name)
 {
+    followOtherWriters();
     if (const auto query = findQueryDef(name))
         return QueryDef(this, query->first, query->second.toString());
     throw DbError(3265, QStringLiteral("Item not found in this collection."));

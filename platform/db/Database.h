@@ -215,9 +215,11 @@ private:
     void schemaChanged() const;
     // Drops it too when another connection has written to the file since
     // the last look. A transaction looks as it begins (begun IMMEDIATE,
-    // nobody else writes until it ends); outside one, asking for a saved
-    // query or a table looks, so that one another copy of the program made
-    // or changed is seen. Statements do not look, as each would pay for it.
+    // nobody else writes until it ends); outside one, a caller asking for
+    // a saved query or a table looks, so that one another copy of the
+    // program made or changed is seen. Statements and their translations
+    // do not look, as each would pay for it: the program makes sure of its
+    // saved queries in a transaction before it uses them.
     void followOtherWriters() const;
     void lookForOtherWriters() const;
     // Rebuilds a table from an edited list of its column definitions.

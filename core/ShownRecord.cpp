@@ -36,6 +36,8 @@ void ShownRecord::Read(const QString& sql, const QVariantList& values)
 
 void ShownRecord::Check() const
 {
+    if (m_sql.isEmpty())
+        return;   // nothing was shown
     const std::vector<QVariantList> now = ReadRows(m_sql, m_values, nullptr);
     if (now == m_rows)
         return;

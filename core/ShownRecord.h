@@ -22,7 +22,6 @@ public:
 
     // Reads the rows of sql (every column, in the order it gives them).
     void Read(const QString& sql, const QVariantList& values = {});
-    bool Found() const { return !m_rows.empty(); }
     // Throws DbError 3197, with the scorer's message, when the rows no
     // longer stand as they were read.
     void Check() const;

@@ -32,6 +32,8 @@ qint64 WholeCell(const QString& cell, const QString& what, int position, qint64 
     throw ImportError(QStringLiteral("The %1 cell of position %2 is not a number: \"%3\".").arg(what).arg(position).arg(cell));
 }
 
+const char kNotImported[] = "The race has not been imported.\n";
+
 const char* const kSpeedUnits[] = {"mph", "km/h", "kph"};
 
 // A qualifying cell that writes a speed with its unit ("194.574 mph"), as a
@@ -73,7 +75,7 @@ bool ProcessClass::ProcRace()
     settings::SaveSetting(QStringLiteral("Tarvik"), QStringLiteral("Params"), QStringLiteral("STNFile"),
                           cut >= 0 ? path.left(cut + 1) : QString());
 
-    const QString notImported = QStringLiteral("The race has not been imported.\n");
+    const QString notImported = QString::fromLatin1(kNotImported);
     const QString noDivision = QStringLiteral("Division ") + RaceDivision + QStringLiteral(" not found!");
     try {
         if (!DivisionFound())
@@ -122,11 +124,16 @@ bool ProcessClass::ProcRace()
     } catch (const ImportError& e) {
         return fail(notImported + e.message());
     } catch (const dao::DbError& e) {
-        return fail(notImported + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()));
+        return fail(NotImportedText(e));
     } catch (const std::exception& e) {
         return fail(notImported + QString::fromLocal8Bit(e.what()));
     }
     return true;
+}
+
+QString ProcessClass::NotImportedText(const dao::DbError& e)
+{
+    return QString::fromLatin1(kNotImported) + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
 }
 
 bool ProcessClass::DivisionFound() const

@@ -17,6 +17,10 @@
 
 #include <vector>
 
+namespace dao {
+class DbError;
+}
+
 class ProcessClass {
 public:
     // Results ------------------------------------------------------------
@@ -37,6 +41,9 @@ public:
 
     // A qualifying cell turned into a lap time and a speed, both as texts
     // with "." as the decimal point; a cell without a time gives "0" and "0".
+    // How the import says a database error stopped it: nothing was imported.
+    static QString NotImportedText(const dao::DbError& e);
+
     static void ConvertQualTime(const QString& cell, double miles, bool speedFlag, QString& timeText,
                                 QString& speedText);
 

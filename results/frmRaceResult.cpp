@@ -586,6 +586,7 @@ void frmRaceResult::commSave_Click()
         return;
     }
     const QString notGenerated = QStringLiteral("The HTML files have not been generated.\n");
+    const auto errorText = [](const dao::DbError& e) { return QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()); };
     // The page writer and the runs make the saved queries they lack as they
     // start, in transactions of their own: one that cannot be made is told
     // by the page that needs it.
@@ -607,7 +608,7 @@ void frmRaceResult::commSave_Click()
             FillGrids();
     } catch (const dao::DbError& e) {
         league.reset();
-        dlg::MsgBox(notGenerated + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()), dlg::vbCritical);
+        dlg::MsgBox(notGenerated + errorText(e), dlg::vbCritical);
         return;
     }
     if (!m_raceFound) {
@@ -617,13 +618,13 @@ void frmRaceResult::commSave_Click()
     }
     // Every page is tried; what failed is reported in one message at the end.
     QStringList failed;
-    auto step = [&failed](const QString& what, const std::function<bool(QString&)>& run) {
+    auto step = [&failed, &errorText](const QString& what, const std::function<bool(QString&)>& run) {
         QString error;
         bool ok = false;
         try {
             ok = run(error);
         } catch (const dao::DbError& e) {
-            error = QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+            error = errorText(e);
         }
         if (!ok)
             failed << what + QStringLiteral(": ") + (error.isEmpty() ? QStringLiteral("not written") : error);
@@ -674,7 +675,7 @@ void frmRaceResult::commSave_Click()
             league->commit();
         } catch (const dao::DbError& e) {
             if (failed.isEmpty())
-                failed << QStringLiteral("Standings and statistics: Error %1: %2").arg(e.number()).arg(e.description());
+                failed << QStringLiteral("Standings and statistics: ") + errorText(e);
         }
         league.reset();
     }

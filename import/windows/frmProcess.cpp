@@ -290,9 +290,7 @@ void frmProcess::Command_Process_Click()
         if (!track.isEmpty() && track != QLatin1String(kNotFound))
             trackId = GetTrackID(track);
     } catch (const dao::DbError& e) {
-        // Said as the import says its own failures.
-        dlg::MsgBox(QStringLiteral("The race has not been imported.\nError %1: %2").arg(e.number()).arg(e.description()),
-                    dlg::vbCritical);
+        dlg::MsgBox(ProcessClass::NotImportedText(e), dlg::vbCritical);
         return;
     }
     if (trackId == 0) {

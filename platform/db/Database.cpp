@@ -84,7 +84,7 @@ void Database::schemaChanged() const
 
 void Database::followOtherWriters() const
 {
-    if (m_transDepth == 0)
+    if (transactionDepth() == 0)
         lookForOtherWriters();
 }
 
@@ -485,7 +485,7 @@ void Database::checkTransaction() const
     // SQLite rolls a whole transaction back by itself after some errors
     // (disk full, I/O error) while the caller still counts it open: what
     // follows must not run on its own, outside any transaction.
-    if (m_transDepth > 0 && sqlite3_get_autocommit(m_db))
+    if (transactionDepth() > 0 && sqlite3_get_autocommit(m_db))
         throw DbError(3000 + SQLITE_ABORT, QStringLiteral("The transaction was ended by the database after an earlier "
                                                           "error; nothing of it was saved."));
 }
@@ -493,7 +493,7 @@ void Database::checkTransaction() const
 void Database::beginTrans()
 {
     checkTransaction();
-    if (m_transDepth == 0) {
+    if (transactionDepth() == 0) {
         exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
         try {
             lookForOtherWriters();
@@ -502,28 +502,26 @@ void Database::beginTrans()
             throw;
         }
     } else
-        exec(m_db, QStringLiteral("SAVEPOINT trans_%1").arg(m_transDepth));
-    ++m_transDepth;
+        exec(m_db, QStringLiteral("SAVEPOINT trans_%1").arg(transactionDepth()));
     m_levelGenerations.push_back(m_schemaGeneration);
 }
 
 void Database::commitTrans()
 {
     checkTransaction();
-    if (m_transDepth == 0)
+    if (transactionDepth() == 0)
         throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
-    const int level = m_transDepth - 1;
+    const int level = transactionDepth() - 1;
     if (level == 0)
         exec(m_db, QStringLiteral("COMMIT"));
     else
         exec(m_db, QStringLiteral("RELEASE trans_%1").arg(level));
-    m_transDepth = level;
     m_levelGenerations.pop_back();
 }
 
 void Database::rollback()
 {
-    if (m_transDepth == 0)
+    if (transactionDepth() == 0)
         throw DbError(3034, QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction."));
     // What is rolled back may have been schema or saved queries; when
     // nothing of them changed since the level began, what the layer keeps
@@ -531,8 +529,7 @@ void Database::rollback()
     if (m_levelGenerations.back() != m_schemaGeneration)
         schemaChanged();
     m_levelGenerations.pop_back();
-    const int level = m_transDepth - 1;
-    m_transDepth = level;
+    const int level = transactionDepth();
     // When SQLite has rolled everything back already, each level only
     // unwinds; the outer levels stay refused until they roll back too.
     if (sqlite3_get_autocommit(m_db))

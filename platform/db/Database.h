@@ -153,7 +153,7 @@ public:
     void beginTrans();
     void commitTrans();
     void rollback();
-    int transactionDepth() const { return m_transDepth; }
+    int transactionDepth() const { return int(m_levelGenerations.size()); }
 
     // Table definitions ------------------------------------------------
     bool hasTable(const QString& name) const;
@@ -234,8 +234,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    int m_transDepth = 0;
-    std::vector<quint64> m_levelGenerations;   // m_schemaGeneration as each open level began
+    std::vector<quint64> m_levelGenerations;   // m_schemaGeneration as each open level began, outermost first
     QHash<QString, QVariant> m_params;   // keys lower-case
     QSet<QString> m_scratchTables;       // case-folded
     std::unique_ptr<detail::Caches> m_caches;

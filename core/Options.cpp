@@ -63,7 +63,51 @@ void setPageLookDefaults()
     dChallenge = dHeadache = dPole = dUnderdog = dHard = 0;
 }
 
+// The layer's count of other copies' writes when the preferences were read.
+quint64 g_optionsSeen = 0;
+
+void readAwardsAndLook(const dao::Recordset& rs)
+{
+    dRookie1 = storedNumber(rs, "Rookie1", 0);
+    dRookie2 = storedNumber(rs, "Rookie2", 0);
+    dRookie3 = storedNumber(rs, "Rookie3", 0);
+    dChallenge = storedNumber(rs, "Challenge", 0);
+    dHeadache = storedNumber(rs, "Headache", 0);
+    dPole = storedNumber(rs, "Pole", 0);
+    dUnderdog = storedNumber(rs, "Underdog", 0);
+    dHard = storedNumber(rs, "Hard", 0);
+    dBC1 = storedNumber(rs, "BC1", kWhite);
+    dBC2 = storedNumber(rs, "BC2", kWhite);
+    dTC = storedNumber(rs, "TC", kNavy);
+    dTFC = storedNumber(rs, "TFC", kWhite);
+    dBFC = storedNumber(rs, "BFC", 0);
+    dBB = storedNumber(rs, "BB", kWhite);
+    sTFN = storedText(rs, "TFN", QStringLiteral("Arial"));
+    nTFS = int(rt::RoundHalfEven(storedNumber(rs, "TFS", 10)));
+    sBFN = storedText(rs, "BFN", QStringLiteral("Arial"));
+    nBFS = int(rt::RoundHalfEven(storedNumber(rs, "BFS", 10)));
+    bLines = storedFlag(rs, "Lines", false);
+}
+
+void readPageOptions(const dao::Recordset& rs)
+{
+    sHtmlExt = storedText(rs, "TFC", QStringLiteral("htm"));
+    bUseStyle = storedFlag(rs, "Lines", true);
+}
+
 } // namespace
+
+void FollowOptions()
+{
+    if (!dbMain || dbMain->otherWrites() == g_optionsSeen)
+        return;
+    // Only read: a row another copy removed keeps the values known.
+    if (auto rs = dbMain->openRecordset(QStringLiteral("SELECT * FROM Options WHERE Key = '1'")); !rs->eof())
+        readAwardsAndLook(*rs);
+    if (auto rs = dbMain->openRecordset(QStringLiteral("SELECT * FROM Options WHERE Key = '3'")); !rs->eof())
+        readPageOptions(*rs);
+    g_optionsSeen = dbMain->otherWrites();
+}
 
 void LoadOptions()
 {
@@ -90,26 +134,7 @@ void LoadOptions()
         rsTemp->update();
         setPageLookDefaults();
     } else {
-        const dao::Recordset& rs = *rsTemp;
-        dRookie1 = storedNumber(rs, "Rookie1", 0);
-        dRookie2 = storedNumber(rs, "Rookie2", 0);
-        dRookie3 = storedNumber(rs, "Rookie3", 0);
-        dChallenge = storedNumber(rs, "Challenge", 0);
-        dHeadache = storedNumber(rs, "Headache", 0);
-        dPole = storedNumber(rs, "Pole", 0);
-        dUnderdog = storedNumber(rs, "Underdog", 0);
-        dHard = storedNumber(rs, "Hard", 0);
-        dBC1 = storedNumber(rs, "BC1", kWhite);
-        dBC2 = storedNumber(rs, "BC2", kWhite);
-        dTC = storedNumber(rs, "TC", kNavy);
-        dTFC = storedNumber(rs, "TFC", kWhite);
-        dBFC = storedNumber(rs, "BFC", 0);
-        dBB = storedNumber(rs, "BB", kWhite);
-        sTFN = storedText(rs, "TFN", QStringLiteral("Arial"));
-        nTFS = int(rt::RoundHalfEven(storedNumber(rs, "TFS", 10)));
-        sBFN = storedText(rs, "BFN", QStringLiteral("Arial"));
-        nBFS = int(rt::RoundHalfEven(storedNumber(rs, "BFS", 10)));
-        bLines = storedFlag(rs, "Lines", false);
+        readAwardsAndLook(*rsTemp);
     }
 
     sSQL = QStringLiteral("SELECT * FROM Options WHERE Key = '3'");
@@ -123,8 +148,8 @@ void LoadOptions()
         sHtmlExt = QStringLiteral("htm");
         bUseStyle = true;
     } else {
-        sHtmlExt = storedText(*rsTemp, "TFC", QStringLiteral("htm"));
-        bUseStyle = storedFlag(*rsTemp, "Lines", true);
+        readPageOptions(*rsTemp);
     }
     rsTemp.reset();
+    g_optionsSeen = dbMain->otherWrites();
 }

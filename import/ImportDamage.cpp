@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Recordset.h"
 #include "Runtime.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 #include "State.h"
 
 #include <QFile>

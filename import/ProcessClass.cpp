@@ -6,6 +6,7 @@
 #include "ImportError.h"
 #include "Lookups.h"
 #include "RaceAwards.h"
+#include "SharedLeague.h"
 #include "Recordset.h"
 #include "Runtime.h"
 #include "Settings.h"
@@ -133,6 +134,8 @@ bool ProcessClass::ProcRace()
 
 QString ProcessClass::NotImportedText(const dao::DbError& e)
 {
+    if (IsLockError(e))
+        return LockedText(QString::fromLatin1(kNotImported).trimmed(), e);
     return QString::fromLatin1(kNotImported) + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
 }
 

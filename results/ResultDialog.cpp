@@ -7,7 +7,7 @@
 #include "Forms.h"
 #include "Lookups.h"
 #include "Recordset.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 #include "State.h"
 #include "frmRaceResult.h"
 
@@ -116,15 +116,7 @@ void ResultDialog::RefreshRaceResult(const std::function<void(frmRaceResult&)>& 
 
 bool ResultDialog::Commit(const std::function<void()>& changes)
 {
-    try {
-        dao::Transaction trans(*dbMain);
-        changes();
-        trans.commit();
-        return true;
-    } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e));
-        return false;
-    }
+    return LeagueCommand(QStringLiteral("The change has not been saved.")).run(changes);
 }
 
 void ResultDialog::Refuse(const QString& message, const QString& title, QWidget* focus)

@@ -43,8 +43,8 @@ protected:
     // there leaves the change saved, and the message says so.
     void RefreshRaceResult(const std::function<void(frmRaceResult&)>& refresh) const;
 
-    // Runs the changes of one command as one transaction. On a database
-    // error rolls them back, shows the error's description and returns false.
+    // Runs the changes of one command as a LeagueCommand: on an error rolls
+    // them back, shows what did not happen and returns false.
     static bool Commit(const std::function<void()>& changes);
     // A refused value: critical box with the title, focus on the box.
     static void Refuse(const QString& message, const QString& title, QWidget* focus);

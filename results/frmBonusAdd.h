@@ -4,7 +4,7 @@
 // one grid row. Esc or the close box leave without storing.
 
 #include "ResultDialog.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 class MaskEdBox;
 class MSFlexGrid;

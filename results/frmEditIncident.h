@@ -6,7 +6,7 @@
 // After OK the race result window reloads its grids.
 
 #include "ResultDialog.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 #include <QVariantList>
 

@@ -7,7 +7,7 @@
 // reloads its grids. Modal: open through dlg::ExecDialog.
 
 #include "ResultDialog.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 #include <QVariantList>
 

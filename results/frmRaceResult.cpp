@@ -14,6 +14,7 @@
 #include "Recordset.h"
 #include "Runtime.h"
 #include "SSTab.h"
+#include "SharedLeague.h"
 #include "State.h"
 #include "Standings.h"
 #include "Statistics.h"
@@ -586,7 +587,9 @@ void frmRaceResult::commSave_Click()
         return;
     }
     const QString notGenerated = QStringLiteral("The HTML files have not been generated.\n");
-    const auto errorText = [](const dao::DbError& e) { return QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()); };
+    const auto errorText = [](const dao::DbError& e) {
+        return IsLockError(e) ? InUseText(e) : QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+    };
     // The page writer and the runs make the saved queries they lack as they
     // start, in transactions of their own: one that cannot be made is told
     // by the page that needs it.

@@ -4,7 +4,7 @@
 // purse of a division with earnings (or finds its earnings missing)
 // recomputes the race's purse earnings and bonuses. Modal: open through dlg::ExecDialog.
 
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 #include <QDialog>
 #include <QVariantList>

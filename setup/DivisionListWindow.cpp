@@ -9,7 +9,7 @@
 #include "Lookups.h"
 #include "Recordset.h"
 #include "Runtime.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 #include "State.h"
 
 #include <QAction>

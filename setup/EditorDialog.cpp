@@ -78,12 +78,12 @@ void EditorDialog::showRecord(const QString& what, const QString& sql, const QVa
     m_shown.Read(sql, values);
 }
 
-void EditorDialog::saveShown(const std::function<void()>& write)
+bool EditorDialog::save(const std::function<void()>& write)
 {
-    dao::Transaction trans(*dbMain);
-    checkShown();
-    write();
-    trans.commit();
+    return LeagueCommand(QStringLiteral("The change has not been saved.")).run([&] {
+        checkShown();
+        write();
+    });
 }
 
 void EditorDialog::trimOnFocus(QLineEdit* box)

@@ -4,7 +4,7 @@
 // no text box selecting its text then, and Enter acting only on a focused
 // button (there is no default button).
 
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 #include <QDialog>
 
@@ -45,9 +45,9 @@ protected:
     // Reads the record being edited (what names it: "this track") as it
     // stands when the editor opens.
     void showRecord(const QString& what, const QString& sql, const QVariantList& values);
-    // Writes in one transaction, and only while the record read stands as
-    // it was: otherwise throws the error that says so.
-    void saveShown(const std::function<void()>& write);
+    // Writes as one LeagueCommand, and only while the record shown (if
+    // any) stands as it was; false when nothing was saved (and said so).
+    bool save(const std::function<void()>& write);
     // The same test alone, inside a transaction the editor runs itself.
     void checkShown() const { m_shown.Check(); }
     // Replaces the box's text by its trimmed text whenever it gets the focus.

@@ -7,7 +7,7 @@
 #include "MaskEdBox.h"
 #include "Recordset.h"
 #include "Runtime.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 #include "State.h"
 #include "TextLayout.h"
 
@@ -81,27 +81,24 @@ void frmBonus::cmdUpdate_Click()
         return;
     }
     bool taken = false;
-    try {
+    const bool saved = save([&] {
         if (bEditMode) {
-            saveShown([&] { dbMain->execute(QStringLiteral("UPDATE Bonus SET Bonus = ? WHERE ID = ?"), {amount, m_id}); });
-        } else {
-            // The bonus calculation pays only one amount per driver and
-            // division: looked for where it is added.
-            dao::Transaction trans(*dbMain);
-            CheckDriversExist({driver});
-            taken = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Bonus WHERE DivID = %1 AND DriverID = %2")
-                                       .arg(dao::quote(m_div))
-                                       .arg(driver))
-                        .toLongLong()
-                > 0;
-            if (!taken)
-                dbMain->execute(QStringLiteral("INSERT INTO Bonus(DivID,DriverID,Bonus) VALUES (?,?,?)"), {m_div, driver, amount});
-            trans.commit();
+            dbMain->execute(QStringLiteral("UPDATE Bonus SET Bonus = ? WHERE ID = ?"), {amount, m_id});
+            return;
         }
-    } catch (const dao::DbError& e) {
-        showError(e);
+        // The bonus calculation pays only one amount per driver and
+        // division: looked for where it is added.
+        CheckDriversExist({driver});
+        taken = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Bonus WHERE DivID = %1 AND DriverID = %2")
+                                   .arg(dao::quote(m_div))
+                                   .arg(driver))
+                    .toLongLong()
+            > 0;
+        if (!taken)
+            dbMain->execute(QStringLiteral("INSERT INTO Bonus(DivID,DriverID,Bonus) VALUES (?,?,?)"), {m_div, driver, amount});
+    });
+    if (!saved)
         return;
-    }
     if (taken) {
         refuse(QStringLiteral("This driver already has a bonus amount in this division; edit that amount instead."), DBCombo2);
         return;

@@ -262,33 +262,31 @@ void frmDivision::cmdUpdate_Click()
     auto check = [this](int i) { return Check1[i]->isChecked() ? 1 : 0; };
     const int teams = TeamsModeValue(TeamsP->currentText());
     const int system = PointSystemIndex();
-    try {
-        if (bEditMode) {
-            if (DivisionChanged()) {
-                sSQL = QStringLiteral("UPDATE Division SET Name = ?, RecordID = ?, PointsID = ?, [Drop] = ?, "
-                                      "Numbers = ?, Brands = ?, Teams = ?, Roty = ?, Earnings = ?, "
-                                      "EarningsFile = ?, NonPoints = ?, PointSystem = ?, PointSystemFile = ? "
-                                      "WHERE ID = ?");
-                // The name is stored with one blank after it; the blank it was
-                // loaded with is not kept, or each save would add one more.
-                saveShown([&] {
-                    dbMain->execute(sSQL, {rt::RTrim(txtFields[1]->text()) + QLatin1Char(' '), recordKey, txtFields[3]->text(),
-                                           drop, check(0), check(1), teams, check(3), check(4), txtFields[5]->text(),
-                                           check(5), system, txtFields[6]->text(), m_key});
-                });
-            }
-        } else {
-            if (txtFields[3]->text().isEmpty())
-                txtFields[3]->setText(QStringLiteral(" "));
-            sSQL = QStringLiteral("INSERT INTO Division (ID, Name, RecordID, Numbers, Brands, Teams, Roty, "
-                                  "Earnings, EarningsFile, NonPoints, PointsID, PointSystem, PointSystemFile, "
-                                  "[Drop]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-            dbMain->execute(sSQL, {id, txtFields[1]->text(), recordKey, check(0), check(1), teams, check(3),
-                                   check(4), txtFields[5]->text(), check(5), txtFields[3]->text(), system,
-                                   txtFields[6]->text(), drop});
-        }
+    if (bEditMode && !DivisionChanged()) {
         accept();
-    } catch (const dao::DbError& e) {
-        showError(e);
+        return;
     }
+    if (!bEditMode && txtFields[3]->text().isEmpty())
+        txtFields[3]->setText(QStringLiteral(" "));
+    const bool saved = save([&] {
+        if (bEditMode) {
+            // The name is stored with one blank after it; the blank it was
+            // loaded with is not kept, or each save would add one more.
+            dbMain->execute(QStringLiteral("UPDATE Division SET Name = ?, RecordID = ?, PointsID = ?, [Drop] = ?, "
+                                           "Numbers = ?, Brands = ?, Teams = ?, Roty = ?, Earnings = ?, "
+                                           "EarningsFile = ?, NonPoints = ?, PointSystem = ?, PointSystemFile = ? "
+                                           "WHERE ID = ?"),
+                            {rt::RTrim(txtFields[1]->text()) + QLatin1Char(' '), recordKey, txtFields[3]->text(), drop,
+                             check(0), check(1), teams, check(3), check(4), txtFields[5]->text(), check(5), system,
+                             txtFields[6]->text(), m_key});
+        } else {
+            dbMain->execute(QStringLiteral("INSERT INTO Division (ID, Name, RecordID, Numbers, Brands, Teams, Roty, "
+                                           "Earnings, EarningsFile, NonPoints, PointsID, PointSystem, PointSystemFile, "
+                                           "[Drop]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                            {id, txtFields[1]->text(), recordKey, check(0), check(1), teams, check(3), check(4),
+                             txtFields[5]->text(), check(5), txtFields[3]->text(), system, txtFields[6]->text(), drop});
+        }
+    });
+    if (saved)
+        accept();
 }

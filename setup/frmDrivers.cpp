@@ -96,22 +96,21 @@ void frmDrivers::cmdUpdate_Click()
         refuse(QStringLiteral("Number must be numeric"), txtFields[2]);
         return;
     }
-    try {
-        const QString online = txtFields[0]->text();
-        const QString name = txtFields[1]->text();
-        const QString make = CarMake->currentText();
-        if (bEditMode) {
-            if (didChange()) {
-                sSQL = QStringLiteral("UPDATE Drivers SET OnlineID = ?, Name = ?, [Number] = ?, Brand = ? "
-                                      "WHERE DriverID = ?");
-                saveShown([&] { dbMain->execute(sSQL, {online, name, number, make, m_driverId}); });
-            }
-        } else {
-            sSQL = QStringLiteral("INSERT INTO Drivers (OnlineID,[Number],Name,Brand) VALUES (?,?,?,?)");
-            dbMain->execute(sSQL, {online, number, name, make});
-        }
+    const QString online = txtFields[0]->text();
+    const QString name = txtFields[1]->text();
+    const QString make = CarMake->currentText();
+    if (bEditMode && !didChange()) {
         accept();
-    } catch (const dao::DbError& e) {
-        showError(e);
+        return;
     }
+    const bool saved = save([&] {
+        if (bEditMode)
+            dbMain->execute(QStringLiteral("UPDATE Drivers SET OnlineID = ?, Name = ?, [Number] = ?, Brand = ? WHERE DriverID = ?"),
+                            {online, name, number, make, m_driverId});
+        else
+            dbMain->execute(QStringLiteral("INSERT INTO Drivers (OnlineID,[Number],Name,Brand) VALUES (?,?,?,?)"),
+                            {online, number, name, make});
+    });
+    if (saved)
+        accept();
 }

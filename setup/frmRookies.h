@@ -3,7 +3,7 @@
 // list of the others and the list of the division's rookies; "&Ok" stores
 // the division's whole list.
 
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 
 #include <QWidget>
 

@@ -101,22 +101,19 @@ void frmTracks::cmdUpdate_Click()
     // The type column holds whole numbers; a fraction is read as the
     // nearest one, ties to even, and an empty box as 0.
     const qint64 typeValue = static_cast<qint64>(rt::RoundHalfEven(type));
-    try {
-        if (bEditMode) {
-            if (TrackChanged()) {
-                sSQL = QStringLiteral("UPDATE Tracks SET ShortName = ?, FullName = ?, Miles = ?, [Type] = ? "
-                                      "WHERE ID = ?");
-                saveShown([&] {
-                    dbMain->execute(sSQL, {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue,
-                                           vSelKey.toString().trimmed().toLongLong()});
-                });
-            }
-        } else {
-            sSQL = QStringLiteral("INSERT INTO Tracks (Shortname,Fullname,Miles,[Type]) VALUES (?,?,?,?)");
-            dbMain->execute(sSQL, {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue});
-        }
+    if (bEditMode && !TrackChanged()) {
         accept();
-    } catch (const dao::DbError& e) {
-        showError(e);
+        return;
     }
+    const bool saved = save([&] {
+        if (bEditMode)
+            dbMain->execute(QStringLiteral("UPDATE Tracks SET ShortName = ?, FullName = ?, Miles = ?, [Type] = ? WHERE ID = ?"),
+                            {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue,
+                             vSelKey.toString().trimmed().toLongLong()});
+        else
+            dbMain->execute(QStringLiteral("INSERT INTO Tracks (Shortname,Fullname,Miles,[Type]) VALUES (?,?,?,?)"),
+                            {txtFields[0]->text(), txtFields[1]->text(), miles, typeValue});
+    });
+    if (saved)
+        accept();
 }

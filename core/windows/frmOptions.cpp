@@ -8,7 +8,7 @@
 #include "Options.h"
 #include "Recordset.h"
 #include "Runtime.h"
-#include "ShownRecord.h"
+#include "SharedLeague.h"
 #include "State.h"
 #include "WindowDialogs.h"
 

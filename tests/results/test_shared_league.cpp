@@ -184,7 +184,8 @@ TEST_F(SharedLeagueTest, ACommandALockStopsSaysWhatDidNotHappen)
     ASSERT_EQ(sqlite3_open(dbMain->path().toUtf8().constData(), &locker), SQLITE_OK);
     const auto lock = [&] { ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); };
     const auto unlock = [&] { ASSERT_EQ(sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); };
-    const QString locked = QStringLiteral("\nError 3005: database is locked");
+    const QString locked = QStringLiteral("\nThe league is in use by another copy of the program, or by another program. "
+                                          "Try again in a moment.\n(Error 3005: database is locked)");
 
     lock();
     Button(*w, "commSave")->click();

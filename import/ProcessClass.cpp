@@ -169,7 +169,7 @@ void ProcessClass::ReadPage()
     if (!Speed)
         for (size_t i = 0; i < m_qualifiers.size(); ++i)
             if (!m_qualifiers[i].name.isEmpty() && IsSpeedWithUnit(m_qualifiers[i].time))
-                throw ImportError(QStringLiteral("The qualifying cell of position %1 is a speed: \"%2\". "
+                throw ImportError(QStringLiteral("The qualifying cell of position %1 is a speed: \"%2\".\n"
                                                  "Tick \"Laps in Speed\" to import a page of qualifying speeds.")
                                       .arg(i + 1)
                                       .arg(m_qualifiers[i].time));

@@ -505,7 +505,7 @@ TEST_F(ProcessImport, QualifyingSpeedsWithTheirUnitWantLapsInSpeed)
         // Refused before the scored race's overwrite question.
         ASSERT_EQ(msgs->calls().size(), 1u);
         EXPECT_EQ(msgs->last(), QStringLiteral("The race has not been imported.\nThe qualifying cell of position 1 is a speed: "
-                                               "\"194.574 mph\". Tick \"Laps in Speed\" to import a page of qualifying speeds."));
+                                               "\"194.574 mph\".\nTick \"Laps in Speed\" to import a page of qualifying speeds."));
         EXPECT_EQ(msgs->calls().back().flags, int(dlg::vbCritical));
         EXPECT_EQ(Dump(), before);
     }

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QValidator>
 
 #include <algorithm>
@@ -365,7 +366,32 @@ void HeldTextEdit::dragMoveEvent(QDragMoveEvent* event)
 // drop where nothing fits is refused here, while the selection stands.
 void HeldTextEdit::dropEvent(QDropEvent* event)
 {
-    takeDrag(event, event->dropAction(), [this, event] { QPlainTextEdit::dropEvent(event); });
+    takeDrag(event, event->dropAction(), [this, event] {
+        if (isReadOnly() || !canInsertFromMimeData(event->mimeData()))
+            QPlainTextEdit::dropEvent(event);   // refused there
+        else
+            dropText(event);
+    });
+}
+
+// Qt's own drop puts the text in inside an edit block and makes the cursor
+// visible before the block ends, asking the dropped-on block's layout, not
+// yet told of the text, for the cursor's line; near the bottom of a
+// scrolled view that line can be empty, and Qt 6.4 crashes on it. Here the
+// cursor is placed only once the text is in.
+void HeldTextEdit::dropText(QDropEvent* event)
+{
+    QDragLeaveEvent leave;   // ends the hover: its drop point, its scrolling
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    QTextCursor at = cursorForPosition(event->position().toPoint());
+    at.beginEditBlock();   // one step to undo, a move's taking away included
+    if (event->dropAction() == Qt::MoveAction && event->source() == viewport())
+        textCursor().removeSelectedText();
+    const qsizetype space = std::max<qsizetype>(m_units, m_loaded) - toPlainText().size();
+    at.insertFragment(QTextDocumentFragment::fromPlainText(FitWhole(AsInserted(event->mimeData()->text()), space)));
+    at.endEditBlock();
+    setTextCursor(at);
+    event->acceptProposedAction();
 }
 
 void HeldTextEdit::takeDrag(QDropEvent* event, Qt::DropAction action, const std::function<void()>& qt)

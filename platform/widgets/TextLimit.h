@@ -47,6 +47,8 @@ private:
     // goes in whole; as a copy where only part of it fits; refuses it where
     // nothing fits.
     void takeDrag(QDropEvent* event, Qt::DropAction action, const std::function<void()>& qt);
+    // Puts a drop's text in at the pointer, what fits of it.
+    void dropText(QDropEvent* event);
 
     int m_units;
     qsizetype m_loaded = 0;

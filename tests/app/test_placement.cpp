@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace testsupport;
 
@@ -374,12 +375,13 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
         Qt::DropAction hovering = Qt::IgnoreAction, dropped = Qt::IgnoreAction;
         QImage drawn;   // the box while the drag hovers
     };
-    auto drop = [](QWidget* target, const QString& text) {
+    // Where a point is given, the drag comes in from above it.
+    auto drop = [](QWidget* target, const QString& text, std::optional<QPoint> point = std::nullopt) {
         QMimeData data;
         data.setText(text);
-        const QPoint at(target->width() - 2, target->height() / 2);
+        const QPoint at = point.value_or(QPoint(target->width() - 2, target->height() / 2));
         const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QDragEnterEvent enter(point ? at - QPoint(0, 25) : at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
         QCoreApplication::sendEvent(target, &enter);
         QDragMoveEvent move(at, both, &data, Qt::LeftButton, Qt::ShiftModifier);
         move.setAccepted(enter.isAccepted());
@@ -500,6 +502,33 @@ TEST_F(PlacementTest, EveryBoxHeldToALengthKeepsWholeCharacters)
                        comment->setPlainText(t);
                        comment->moveCursor(QTextCursor::End);
                    }});
+            // Scrolled by a line, a drop on the bottom rows goes in where the
+            // pointer is, one step to undo. Qt's own drop asks the line there
+            // of a layout not yet told of the text, and may crash.
+            const QString notes = QStringLiteral("lap 3 \U0001F600\nturn 2\ncar 7 \U0001D11E\nblocked\n\n"
+                                                 "warned \U0001F3C1\nagain lap 40\nblack flag");
+            QWidget* view = comment->viewport();
+            for (int y = view->height() - 3; y < view->height(); ++y) {
+                for (int x = 0; x < view->width(); ++x) {
+                    comment->setPlainText(notes);
+                    QTextCursor at = comment->textCursor();
+                    at.setPosition(40);
+                    comment->setTextCursor(at);
+                    const int to = comment->cursorForPosition(QPoint(x, y)).position();
+                    const QString where = QStringLiteral(" dropped at %1,%2").arg(x).arg(y);
+                    if (comment->verticalScrollBar()->value() == 0)
+                        faults << name + where + QStringLiteral(" unscrolled");
+                    const Told t = drop(view, QStringLiteral("ayo"), QPoint(x, y));
+                    if (t.hovering != Qt::MoveAction || t.dropped != Qt::MoveAction)
+                        faults << name + where + QStringLiteral(" told %1/%2").arg(t.hovering).arg(t.dropped);
+                    if (comment->toPlainText() != notes.left(to) + QStringLiteral("ayo") + notes.mid(to)
+                        || comment->textCursor().position() != to + 3)
+                        faults << name + where + QStringLiteral(": ") + comment->toPlainText();
+                    key(comment, Qt::Key_Z, Qt::ControlModifier);
+                    if (comment->toPlainText() != notes)
+                        faults << name + where + QStringLiteral(" undone: ") + comment->toPlainText();
+                }
+            }
         }
         window->hide();
     };

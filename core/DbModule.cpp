@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,9 +71,12 @@ bool InitDB()
     const bool opened = source.open(QIODevice::ReadOnly);
     const QByteArray bytes = opened ? source.readAll() : QByteArray();
     QString error;
+    bool taken = false;
     if (!opened || source.error() != QFileDevice::NoError)
         error = source.errorString() + QStringLiteral(": ") + blank;
-    else if (rt::WriteFileAtomic(sDBPath, bytes, &error))
+    // Never over a league another copy of the program has just put there
+    // and may be writing: that one is opened instead.
+    else if (rt::CreateFileAtomic(sDBPath, bytes, &error, &taken) || taken)
         return openDatabase(false);
     showError(QStringLiteral("Error Initializing Database: "), 75, error);
     return false;
@@ -204,15 +209,15 @@ void UpdateIndexes(dao::Database& db)
         {"ScoreDrop_Race", "ScoreDrop", {QStringLiteral("RaceID")}},
         {"Qualify_Race", "Qualify", {QStringLiteral("RaceID"), QStringLiteral("DriverID")}},
     };
-    try {
-        dao::Transaction trans(db);
+    // Each one missing (false) or held on other columns (true).
+    const auto lacking = [&] {
+        std::vector<std::pair<const Wanted*, bool>> out;
         for (const Wanted& w : wanted) {
             const QString table = QString::fromLatin1(w.table);
-            const QString name = QString::fromLatin1(w.name);
             if (!db.hasTable(table))
                 continue;
             // The layer shows an index without its table's prefix.
-            const QString shown = name.mid(table.size() + 1);
+            const QString shown = QString::fromLatin1(w.name).mid(table.size() + 1);
             bool present = false, stale = false;
             for (const dao::IndexDef& idx : db.indexes(table)) {
                 if (idx.name.compare(shown, Qt::CaseInsensitive) != 0)
@@ -220,12 +225,24 @@ void UpdateIndexes(dao::Database& db)
                 present = true;
                 stale = idx.fields.join(QLatin1Char(',')).compare(w.fields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0;
             }
-            if (present && !stale)
-                continue;
+            if (!present || stale)
+                out.emplace_back(&w, stale);
+        }
+        return out;
+    };
+    try {
+        // Looked at before the write lock is asked for: a league that has
+        // them all opens at once while another copy holds the lock.
+        if (lacking().empty())
+            return;
+        dao::Transaction trans(db);
+        // Again inside: another copy may have made them meanwhile.
+        for (const auto& [w, stale] : lacking()) {
+            const QString name = QString::fromLatin1(w->name);
             if (stale)
                 db.execute(QStringLiteral("DROP INDEX ") + name);
-            db.execute(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (")
-                       + w.fields.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            db.execute(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + QString::fromLatin1(w->table)
+                       + QStringLiteral(" (") + w->fields.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         trans.commit();
     } catch (const dao::DbError&) {
@@ -240,16 +257,30 @@ bool ConvertDB(const QString& sVersion)
     std::optional<dao::Transaction> transaction;
     int number = 0;
     QString description;
-    try {
+    QString stored;
+    bool haveVersionRow = false;
+    const auto readVersion = [&] {
         rsTemp = db.openRecordset(QStringLiteral("SELECT * FROM Options WHERE Key = '2'"));
-        const bool haveVersionRow = !rsTemp->eof();
-        const QString stored = haveVersionRow ? rsTemp->text(QStringLiteral("TFC")) : QString();
+        haveVersionRow = !rsTemp->eof();
+        stored = haveVersionRow ? rsTemp->text(QStringLiteral("TFC")) : QString();
         rsTemp.reset();
+    };
+    try {
+        // Looked at before the write lock is asked for: a league of this
+        // version opens while another copy holds the lock.
+        readVersion();
         if (stored == sVersion)
             return true;
 
         // All or nothing: a failure leaves the file as it was.
         transaction.emplace(db);
+        // Again inside: another copy started on this league may have
+        // converted it meanwhile.
+        readVersion();
+        if (stored == sVersion) {
+            transaction->commit();
+            return true;
+        }
         for (const QString& name : db.queryDefNames())
             db.deleteQueryDef(name);
         if (stored == QLatin1String("2.2") || stored == QLatin1String("2.2.1") || stored == QLatin1String("2.2.2"))

@@ -515,9 +515,33 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
+// Gives the complete file temp the name target only while that name is
+// free; false with errno EEXIST when it is taken. temp is gone afterwards
+// either way.
+bool placeIfFree(const QByteArray& temp, const QByteArray& target)
+{
+    // A second link fails on a taken name; a file system without links may
+    // still rename without replacing.
+    int placed = ::link(temp.constData(), target.constData());
+    if (placed != 0 && errno != EEXIST)
+        placed = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    // Neither: a look at the name just before the rename is all there is.
+    struct stat entry {};
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP)) {
+        if (::lstat(target.constData(), &entry) == 0)
+            errno = EEXIST;
+        else
+            placed = ::rename(temp.constData(), target.constData());
+    }
+    const int code = errno;
+    ::unlink(temp.constData());
+    errno = code;
+    return placed == 0;
+}
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
+// WriteFileAtomic; with taken set, a file that exists is left alone and
+// *taken tells whether one did.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* error, bool* taken)
 {
     // Plain system calls, each result checked: a buffered file may report
     // success although its last write found the disk full.
@@ -536,7 +560,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     }
     // The file is replaced, not written into, so its own permissions would
     // not be asked: a page made read-only stays as it is.
-    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    if (!taken && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return fail(errno, path);
     const QByteArray folder = folderOf(target);
     removeStaleTemporaries(folder, target);
@@ -597,9 +621,31 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
     fd = -1;
     if (closed != 0)
         return abandon(errno);
-    if (::rename(temp.constData(), target.constData()) != 0)
+    if (!taken && ::rename(temp.constData(), target.constData()) != 0)
         return abandon(errno, true);
+    if (taken && !placeIfFree(temp, target)) {
+        const int code = errno;
+        temp.clear();
+        *taken = code == EEXIST;
+        return *taken ? false : abandon(code, true);
+    }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWhole(path, bytes, error, nullptr);
+}
+
+bool CreateFileAtomic(const QString& path, const QByteArray& bytes, QString* error, bool* taken)
+{
+    bool exists = false;
+    const bool written = writeWhole(path, bytes, error, &exists);
+    if (taken)
+        *taken = exists;
+    return written;
 }
 
 QString FileNameFault(const QString& text)

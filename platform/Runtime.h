@@ -74,6 +74,10 @@ QString DecodeText(const QByteArray& bytes);
 // false with the reason and the path on failure: the page's, or that of the
 // link's missing target, or of the folder the user may not write.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The same for a new file: it is put in place only while the name is free,
+// never over a file that appeared meanwhile (that one is left as it is,
+// and *taken is set true, with no error).
+bool CreateFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr, bool* taken = nullptr);
 
 // Names the first character of text that cannot stand in a file name on
 // Linux or Windows (/ \ : * ? " < > | or a control character), as "the

@@ -13,7 +13,6 @@
 #include "WindowDialogs.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,6 +48,17 @@ void setColors(QWidget* w, const QColor& text, const QColor& back)
     w->setAutoFillBackground(true);
 }
 
+// The award amounts' columns, in the order of the window's boxes.
+const char* const kAmountColumns[8] = {"Rookie1", "Rookie2", "Rookie3", "Challenge", "Headache", "Hard", "Underdog", "Pole"};
+
+// What the window shows of the Options rows "1" and "3", each named by
+// its label (the awards' labels are added from the window).
+const char* const kShownLook =
+    "o.TFN & ' ' & o.TFS AS [Title Font], o.TFC AS [Title Font Color], o.TC AS [Title Back Color], "
+    "o.BFN & ' ' & o.BFS AS [Body Font], o.BFC AS [Body Font Color], o.BC1 AS [Body Back Color], "
+    "o.BC2 AS [Second Body Back Color], o.Lines AS [Add Horizontal Lines], p.TFC AS [Extension], "
+    "p.Lines AS [Include CSS Styles in File] FROM Options AS o, Options AS p WHERE o.Key = '1' AND p.Key = '3'";
+
 void setFamily(QWidget* w, const QString& family)
 {
     QFont f = w->font();
@@ -67,37 +77,6 @@ QColor frmOptions::ColorFromNumber(double number)
 double frmOptions::NumberFromColor(const QColor& color)
 {
     return color.red() + color.green() * 256.0 + color.blue() * 65536.0;
-}
-
-frmOptions::Prefs frmOptions::currentPrefs()
-{
-    return Prefs{dRookie1, dRookie2, dRookie3, dChallenge, dHeadache, dPole, dUnderdog, dHard,
-                 dBC1, dBC2, dTC, dTFC, dBFC, dBB, sTFN, sBFN, nTFS, nBFS, bLines, sHtmlExt, bUseStyle};
-}
-
-void frmOptions::restorePrefs(const Prefs& p)
-{
-    dRookie1 = p.rookie1;
-    dRookie2 = p.rookie2;
-    dRookie3 = p.rookie3;
-    dChallenge = p.challenge;
-    dHeadache = p.headache;
-    dPole = p.pole;
-    dUnderdog = p.underdog;
-    dHard = p.hard;
-    dBC1 = p.bc1;
-    dBC2 = p.bc2;
-    dTC = p.tc;
-    dTFC = p.tfc;
-    dBFC = p.bfc;
-    dBB = p.bb;
-    sTFN = p.tfn;
-    sBFN = p.bfn;
-    nTFS = p.tfs;
-    nBFS = p.bfs;
-    bLines = p.lines;
-    sHtmlExt = p.htmlExt;
-    bUseStyle = p.useStyle;
 }
 
 frmOptions::frmOptions(QWidget* parent)
@@ -256,10 +235,19 @@ frmOptions::frmOptions(QWidget* parent)
     lay->addWidget(frame1);
     lay->addWidget(buttons);
 
-    // What the preferences were before the window opened: any closing but
-    // "&Ok" puts them back.
-    m_before = currentPrefs();
-    LoadOptions();
+    QString shown = QStringLiteral("SELECT ");
+    for (int i = 0; i < 8; ++i)
+        shown += QStringLiteral("o.%1 AS [%2], ").arg(QLatin1String(kAmountColumns[i]), captions[i]);
+    shown += QLatin1String(kShownLook);
+    // The rows checked at the save are those the window shows: read again
+    // when another copy wrote between the two reads.
+    quint64 seen = 0;
+    do {
+        seen = dbMain->otherWrites();
+        LoadOptions();
+        m_shown.Read(shown);
+    } while (seen != dbMain->otherWrites());
+    m_prefs = Prefs{dBC1, dBC2, dTC, dTFC, dBFC, sTFN, sBFN, nTFS, nBFS};
     fillFromPreferences();
 }
 
@@ -281,34 +269,34 @@ void frmOptions::fillFromPreferences()
 
 void frmOptions::paintTitleSample()
 {
-    setColors(m_title, ColorFromNumber(dTFC), ColorFromNumber(dTC));
-    setFamily(m_title, sTFN);
+    setColors(m_title, ColorFromNumber(m_prefs.tfc), ColorFromNumber(m_prefs.tc));
+    setFamily(m_title, m_prefs.tfn);
 }
 
 void frmOptions::paintBodySamples()
 {
     for (int i = 0; i < 6; ++i) {
-        setColors(m_body[i], ColorFromNumber(dBFC), ColorFromNumber(i < 3 ? dBC1 : dBC2));
-        setFamily(m_body[i], sBFN);
+        setColors(m_body[i], ColorFromNumber(m_prefs.bfc), ColorFromNumber(i < 3 ? m_prefs.bc1 : m_prefs.bc2));
+        setFamily(m_body[i], m_prefs.bfn);
     }
 }
 
 void frmOptions::Check1_Click()
 {
     if (m_check1->isChecked()) {
-        setColors(m_shape2, QColor(), ColorFromNumber(dTC));
-        setColors(m_shape3, QColor(), ColorFromNumber(dTC));
+        setColors(m_shape2, QColor(), ColorFromNumber(m_prefs.tc));
+        setColors(m_shape3, QColor(), ColorFromNumber(m_prefs.tc));
     } else {
-        setColors(m_shape2, QColor(), ColorFromNumber(dBC1));
-        setColors(m_shape3, QColor(), ColorFromNumber(dBC2));
+        setColors(m_shape2, QColor(), ColorFromNumber(m_prefs.bc1));
+        setColors(m_shape3, QColor(), ColorFromNumber(m_prefs.bc2));
     }
 }
 
 void frmOptions::Select(int index)
 {
     if (index == 0 || index == 1) {
-        QString& name = index == 0 ? sTFN : sBFN;
-        int& size = index == 0 ? nTFS : nBFS;
+        QString& name = index == 0 ? m_prefs.tfn : m_prefs.bfn;
+        int& size = index == 0 ? m_prefs.tfs : m_prefs.bfs;
         QFont font(name);
         if (size > 0)
             font.setPointSize(size);
@@ -325,11 +313,11 @@ void frmOptions::Select(int index)
 
     double* target = nullptr;
     switch (index) {
-    case 2: target = &dBC2; break;
-    case 3: target = &dTFC; break;
-    case 4: target = &dBFC; break;
-    case 6: target = &dTC; break;
-    case 7: target = &dBC1; break;
+    case 2: target = &m_prefs.bc2; break;
+    case 3: target = &m_prefs.tfc; break;
+    case 4: target = &m_prefs.bfc; break;
+    case 6: target = &m_prefs.tc; break;
+    case 7: target = &m_prefs.bc1; break;
     default: return;
     }
     QColor color = ColorFromNumber(*target);
@@ -341,7 +329,7 @@ void frmOptions::Select(int index)
     Check1_Click();
 }
 
-void frmOptions::save()
+void frmOptions::cmdOk_Click()
 {
     double amounts[8];
     for (int i = 0; i < 8; ++i) {
@@ -354,53 +342,34 @@ void frmOptions::save()
         }
     }
 
-    dao::Transaction transaction(*dbMain);
-    try {
-        sSQL = QStringLiteral("SELECT * FROM Options WHERE Key = '1'");
-        rsTemp = dbMain->openRecordset(sSQL);
-        rsTemp->edit();
-        const char* const amountColumns[8] = {"Rookie1", "Rookie2", "Rookie3", "Challenge",
-                                              "Headache", "Hard", "Underdog", "Pole"};
+    const bool saved = LeagueCommand(QStringLiteral("The change has not been saved.")).icon(dlg::vbCritical).run([&] {
+        m_shown.Check();
+        auto look = dbMain->openRecordset(QStringLiteral("SELECT * FROM Options WHERE Key = '1'"));
+        look->edit();
         for (int i = 0; i < 8; ++i)
-            rsTemp->setField(QString::fromLatin1(amountColumns[i]), amounts[i]);
-        rsTemp->setField(QStringLiteral("BC1"), QString::number(static_cast<qint64>(dBC1)));
-        rsTemp->setField(QStringLiteral("BC2"), QString::number(static_cast<qint64>(dBC2)));
-        rsTemp->setField(QStringLiteral("TC"), static_cast<qint64>(dTC));
-        rsTemp->setField(QStringLiteral("TFC"), QString::number(static_cast<qint64>(dTFC)));
-        rsTemp->setField(QStringLiteral("BFC"), static_cast<qint64>(dBFC));
-        rsTemp->setField(QStringLiteral("TFN"), sTFN);
-        rsTemp->setField(QStringLiteral("TFS"), nTFS);
-        rsTemp->setField(QStringLiteral("BFN"), sBFN);
-        rsTemp->setField(QStringLiteral("BFS"), nBFS);
-        rsTemp->setField(QStringLiteral("Lines"), m_check1->isChecked());
-        rsTemp->update();
+            look->setField(QString::fromLatin1(kAmountColumns[i]), amounts[i]);
+        look->setField(QStringLiteral("BC1"), QString::number(static_cast<qint64>(m_prefs.bc1)));
+        look->setField(QStringLiteral("BC2"), QString::number(static_cast<qint64>(m_prefs.bc2)));
+        look->setField(QStringLiteral("TC"), static_cast<qint64>(m_prefs.tc));
+        look->setField(QStringLiteral("TFC"), QString::number(static_cast<qint64>(m_prefs.tfc)));
+        look->setField(QStringLiteral("BFC"), static_cast<qint64>(m_prefs.bfc));
+        look->setField(QStringLiteral("TFN"), m_prefs.tfn);
+        look->setField(QStringLiteral("TFS"), m_prefs.tfs);
+        look->setField(QStringLiteral("BFN"), m_prefs.bfn);
+        look->setField(QStringLiteral("BFS"), m_prefs.bfs);
+        look->setField(QStringLiteral("Lines"), m_check1->isChecked());
+        look->update();
 
-        sSQL = QStringLiteral("SELECT * FROM Options WHERE Key = '3'");
-        rsTemp = dbMain->openRecordset(sSQL);
-        rsTemp->edit();
-        rsTemp->setField(QStringLiteral("TFC"), m_ext->text());
-        rsTemp->setField(QStringLiteral("Lines"), m_check2->isChecked());
-        rsTemp->update();
-        rsTemp.reset();
-        transaction.commit();
-    } catch (...) {
-        // Closed before the transaction rolls back on the way out.
-        rsTemp.reset();
-        throw;
-    }
-
+        auto output = dbMain->openRecordset(QStringLiteral("SELECT * FROM Options WHERE Key = '3'"));
+        output->edit();
+        output->setField(QStringLiteral("TFC"), m_ext->text());
+        output->setField(QStringLiteral("Lines"), m_check2->isChecked());
+        output->update();
+    });
+    if (!saved)
+        return;
     LoadOptions();
-    m_saved = true;
     closeWindow(this);
-}
-
-void frmOptions::cmdOk_Click()
-{
-    try {
-        save();
-    } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e), dlg::vbCritical);
-    }
 }
 
 void frmOptions::cmdCancel_Click()
@@ -437,14 +406,4 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         return true;
     return QWidget::eventFilter(watched, event);
-}
-
-void frmOptions::closeEvent(QCloseEvent* event)
-{
-    // Restored once, however many close events arrive.
-    if (!m_saved) {
-        restorePrefs(m_before);
-        m_saved = true;
-    }
-    event->accept();
 }

@@ -4,6 +4,8 @@
 // Only "&Ok" keeps what was chosen; any other way of closing leaves the
 // preferences as they were before the window opened.
 
+#include "SharedLeague.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -34,29 +36,25 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the window shows and edits: the preferences in use change only
+    // by "&Ok", so another command (which follows the other copy's
+    // preferences) never meets the window's unsaved choices.
     struct Prefs {
-        double rookie1, rookie2, rookie3, challenge, headache, pole, underdog, hard;
-        double bc1, bc2, tc, tfc, bfc, bb;
+        double bc1, bc2, tc, tfc, bfc;
         QString tfn, bfn;
         int tfs, bfs;
-        bool lines;
-        QString htmlExt;
-        bool useStyle;
     };
-    static Prefs currentPrefs();
-    static void restorePrefs(const Prefs& p);
 
     void fillFromPreferences();
     void paintTitleSample();
     void paintBodySamples();
-    void save();
 
-    Prefs m_before{};
-    bool m_saved = false;
+    Prefs m_prefs{};
+    // The Options rows as the window showed them, checked by its save.
+    ShownRecord m_shown{QStringLiteral("the preferences record")};
 
     std::array<MaskEdBox*, 8> m_amounts{};
     std::array<QLabel*, 6> m_body{};

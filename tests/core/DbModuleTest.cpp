@@ -7,11 +7,13 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using testsupport::MsgRecorder;
 using testsupport::ScratchProgram;
@@ -418,4 +420,59 @@ TEST_F(OpenAndConvert, LeagueOfAnEarlierVersionGetsTheLookupIndexesAndKeepsItsRo
     ASSERT_TRUE(OpenDB());
     CloseDB();
     EXPECT_EQ(dump(dbFile), before);
+}
+
+// Another copy of the program on the same league while this one starts.
+TEST_F(OpenAndConvert, StartsBesideAnotherCopyWithoutWaitingForItOrUndoingIt)
+{
+    // Its command holds the write lock: with nothing to create, no wait for it.
+    prepare(layout22Script(QStringLiteral("2.3"), true));
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile.toUtf8().constData(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(OpenDB()) << msgs.last().toStdString();
+    EXPECT_LT(clock.elapsed(), 2500) << "the busy timeout is 5 s";
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    CloseDB();
+
+    // It converts an older league between this copy's look at the version
+    // and this copy's transaction.
+    program.reset();
+    prepare(layout22Script(QStringLiteral("2.2.1"), false), 2);
+    auto mine = dao::Database::open(dbFile);
+    dbMain = mine.get();
+    {
+        testsupport::OtherCopy other;
+        other.when(QStringLiteral("BEGIN"), [] { ConvertDB(QStringLiteral("2.3")); });
+        EXPECT_TRUE(ConvertDB(QStringLiteral("2.3")));
+        EXPECT_TRUE(other.ran());
+    }
+    EXPECT_TRUE(msgs.calls().empty()) << msgs.last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TFC FROM Options WHERE Key = '2'")), QStringLiteral("2.3"));
+    EXPECT_TRUE(dbMain->hasTable(QStringLiteral("Penalties")));
+    dbMain = nullptr;
+    mine.reset();
+
+    // It puts the blank league in place just before this copy does: this
+    // copy opens that file, with what the other copy wrote into it.
+    program.reset();
+    program = std::make_unique<ScratchProgram>();
+    sDBPath = program->file(QStringLiteral("Tarvik.MDB"));
+    ASSERT_TRUE(QFile::copy(program->file(QStringLiteral("data/blank.mdb")), sDBPath));
+    auto theirs = dao::Database::open(sDBPath);
+    theirs->execute(QStringLiteral("INSERT INTO Tracks (ShortName) VALUES ('Theirs')"));
+    const std::string files = program->fileList();
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(sDBPath).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(InitDB()) << msgs.last().toStdString();
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(program->fileList(), files);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tracks WHERE ShortName = 'Theirs'")), QStringLiteral("1"));
+    EXPECT_TRUE(msgs.calls().empty()) << msgs.last().toStdString();
 }

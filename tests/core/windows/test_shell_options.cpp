@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace testsupport;
 
 namespace {
@@ -97,7 +99,7 @@ TEST_F(OptionsTest, PickersRepaintSamplesAndSeparators)
 {
     answerColor(QColor(255, 0, 0));
     click(QStringLiteral("Command2_7"));
-    EXPECT_EQ(dBC1, 255);
+    EXPECT_EQ(dBC1, 16777215);   // in use from Ok on
     EXPECT_EQ(back(QStringLiteral("BO_0")), QColor(255, 0, 0));
     EXPECT_EQ(back(QStringLiteral("BO_3")), QColor(Qt::white));
     EXPECT_EQ(back(QStringLiteral("Shape2")), QColor(255, 0, 0));
@@ -106,7 +108,6 @@ TEST_F(OptionsTest, PickersRepaintSamplesAndSeparators)
     child<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
     answerColor(QColor(0, 128, 0));
     click(QStringLiteral("Command2_6"));
-    EXPECT_EQ(dTC, 128 * 256);
     EXPECT_EQ(back(QStringLiteral("HD")), QColor(0, 128, 0));
     EXPECT_EQ(back(QStringLiteral("Shape2")), QColor(0, 128, 0));
     EXPECT_EQ(back(QStringLiteral("Shape3")), QColor(0, 128, 0));
@@ -120,10 +121,10 @@ TEST_F(OptionsTest, PickersRepaintSamplesAndSeparators)
         return false;
     });
     click(QStringLiteral("Command2_2"));
-    EXPECT_EQ(dBC2, 16777215);
+    EXPECT_EQ(back(QStringLiteral("BO_3")), QColor(Qt::white));
     dlg::SetFontHook([](QFont&) { return false; });
     click(QStringLiteral("Command2_0"));
-    EXPECT_EQ(sTFN, QStringLiteral("Arial"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("HD"))->font().family(), QStringLiteral("Arial"));
 
     dlg::SetFontHook([](QFont& f) {
         f = QFont(QStringLiteral("Courier New"));
@@ -131,9 +132,10 @@ TEST_F(OptionsTest, PickersRepaintSamplesAndSeparators)
         return true;
     });
     click(QStringLiteral("Command2_1"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("BO_5"))->font().family(), QStringLiteral("Courier New"));
+    click(QStringLiteral("Command1"));
     EXPECT_EQ(sBFN, QStringLiteral("Courier New"));
     EXPECT_EQ(nBFS, 12);
-    EXPECT_EQ(child<QLabel>(QStringLiteral("BO_5"))->font().family(), QStringLiteral("Courier New"));
 }
 
 TEST_F(OptionsTest, OkWritesBothRowsAndReloads)
@@ -174,7 +176,7 @@ TEST_F(OptionsTest, CancelAndEscapeLeaveEverythingAsBefore)
 {
     answerColor(QColor(255, 0, 0));
     click(QStringLiteral("Command2_7"));
-    EXPECT_EQ(dBC1, 255);
+    EXPECT_EQ(back(QStringLiteral("BO_0")), QColor(255, 0, 0));
     child<MaskEdBox>(QStringLiteral("MaskEdBox1_3"))->setText(QStringLiteral("500"));
     child<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("asp"));
     click(QStringLiteral("Command3"));
@@ -189,13 +191,12 @@ TEST_F(OptionsTest, CancelAndEscapeLeaveEverythingAsBefore)
     form = new frmOptions;
     ShowChildWidget(form.data());
     click(QStringLiteral("Command2_3"));
-    EXPECT_EQ(dTFC, 255);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("HD"))->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     // Not from the extension box or the style check box.
     pressEscape(child<QLineEdit>(QStringLiteral("Text1")));
     pressEscape(child<QCheckBox>(QStringLiteral("Check2")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
-    EXPECT_EQ(dTFC, 255);
     pressEscape(child<MaskEdBox>(QStringLiteral("MaskEdBox1_0")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
@@ -229,7 +230,7 @@ TEST_F(OptionsTest, EnterPressesOkUnlessAButtonHasTheFocus)
         QCoreApplication::sendEvent(child<QPushButton>(QString::fromLatin1(button)), &press);
     };
     pressEnter("Command2_7");
-    EXPECT_EQ(dBC1, 255);
+    EXPECT_EQ(back(QStringLiteral("BO_0")), QColor(255, 0, 0));
     pressEnter("Command3");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
@@ -291,4 +292,52 @@ TEST_F(OptionsTest, AmountBoxesShowMoneyAwayAndThePlainNumberWhileTyped)
     EXPECT_TRUE(msgs->calls().empty()) << msgs->last().toStdString();
     EXPECT_DOUBLE_EQ(row("1", "Rookie1").toDouble(), 1250.5);
     EXPECT_DOUBLE_EQ(row("1", "Rookie2").toDouble(), 75);
+}
+
+// Another copy of the program on the same league: Ok writes only over the
+// preferences the window showed, and keeps what was chosen in it.
+TEST_F(OptionsTest, OkWritesOnlyOverWhatTheWindowShowed)
+{
+    testsupport::OtherCopy other;
+    other.run([] { dbMain->execute(QStringLiteral("UPDATE Options SET Pole = 777, Hard = 5 WHERE Key = '1'")); });
+    child<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("php"));
+    click(QStringLiteral("Command1"));
+    EXPECT_FALSE(form.isNull());
+    EXPECT_EQ(msgs->last(), QStringLiteral("Nothing has been saved: since this window opened, the preferences record has been "
+                                           "changed in the league (Hard Charger, Pole winner), perhaps by another copy of the "
+                                           "program. Close the window and open it again to see it as it is now."));
+    EXPECT_DOUBLE_EQ(row("1", "Pole").toDouble(), 777);
+    EXPECT_EQ(row("3", "TFC").toString(), QStringLiteral("htm"));
+    EXPECT_DOUBLE_EQ(dPole, 777);
+
+    // A write the window did not show: the colour chosen is saved with the rest.
+    UnloadAllForms();
+    form = new frmOptions;
+    ShowChildWidget(form.data());
+    answerColor(QColor(255, 0, 0));
+    click(QStringLiteral("Command2_7"));
+    other.run([] { dbMain->execute(QStringLiteral("UPDATE Options SET BB = 5 WHERE Key = '1'")); });
+    child<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("php"));
+    msgs->clear();
+    click(QStringLiteral("Command1"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(msgs->calls().empty()) << msgs->last().toStdString();
+    EXPECT_EQ(row("1", "BC1").toString(), QStringLiteral("255"));
+    EXPECT_EQ(row("1", "BB").toLongLong(), 5);
+    EXPECT_DOUBLE_EQ(row("1", "Pole").toDouble(), 777);
+    EXPECT_EQ(row("3", "TFC").toString(), QStringLiteral("php"));
+
+    // The league locked by another program: nothing saved, the window stays.
+    form = new frmOptions;
+    ShowChildWidget(form.data());
+    child<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("asp"));
+    sqlite3_busy_timeout(dbMain->handle(), 10);
+    other.db().beginTrans();
+    click(QStringLiteral("Command1"));
+    other.db().rollback();
+    EXPECT_FALSE(form.isNull());
+    EXPECT_EQ(msgs->last(), QStringLiteral("The change has not been saved.\nThe league is in use by another copy of the program, "
+                                           "or by another program. Try again in a moment.\n(Error 3005: database is locked)"));
+    EXPECT_EQ(row("3", "TFC").toString(), QStringLiteral("php"));
 }

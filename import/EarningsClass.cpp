@@ -2,23 +2,22 @@
 
 #include "CustomEarnings.h"
 #include "Database.h"
-#include "Dialogs.h"
+#include "DbError.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "SharedLeague.h"
 #include "State.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
-// Runs work inside a transaction: committed when it returns, rolled back
-// when it throws.
-template <typename F>
-void InTransaction(F&& work)
+// Runs work as a part of the command running, or as a command of its own
+// when none is (its failure then shown); false when it failed.
+bool AsCommand(const std::function<void()>& work)
 {
-    dao::Transaction transaction(*dbMain);
-    work();
-    transaction.commit();
+    return LeagueCommand(QStringLiteral("The earnings of the race have not been worked out.")).icon(dlg::vbCritical).run(work);
 }
 
 // Finishing position of a row as a table index, -1 when it has no slot.
@@ -33,12 +32,12 @@ int Slot(double posi)
 
 void EarningsClass::CalculateEarnings()
 {
-    InTransaction([this] { DoCalculateEarnings(); });
+    bError = !AsCommand([this] { DoCalculateEarnings(); });
 }
 
 void EarningsClass::CalculateBonus()
 {
-    InTransaction([this] { DoCalculateBonus(); });
+    bError = !AsCommand([this] { DoCalculateBonus(); });
 }
 
 void EarningsClass::PayPurse(qint64 raceId, double purse)
@@ -59,11 +58,10 @@ void EarningsClass::DoCalculateEarnings()
     if (!sFile.isEmpty()) {
         custom.sFile = sFile;
         custom.Load();
-        if (custom.bError) {
-            dlg::MsgBox(custom.sErrorMsg, dlg::vbCritical);
-            bError = true;
-            return;
-        }
+        // Nothing of the command is kept: the file's message, as the layer
+        // tells of a file it cannot open.
+        if (custom.bError)
+            throw dao::DbError(3024, custom.sErrorMsg);
     }
 
     if (custom.bRates || custom.bMoney) {

@@ -12,11 +12,11 @@ public:
     qint64 lRaceID = 0;
     qint64 lPurse = 0;
     QString sFile;        // the division's earnings file, "" for the Rates table
-    bool bError = false;  // the earnings file could not be read
+    bool bError = false;  // run alone, it failed (and said so)
 
-    // Shares the purse into Score.Earnings. Each runs in its own
-    // transaction (nested in the caller's when there is one); a database
-    // error rolls that back and is thrown on as dao::DbError.
+    // Shares the purse into Score.Earnings. Each is a part of the command
+    // running (its error, an earnings file that cannot be read among them,
+    // fails that command), or a command of its own when none is.
     void CalculateEarnings();
     // Recomputes Score.Bonus of the race for the division sCurDiv.
     void CalculateBonus();

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -145,6 +146,11 @@ bool ReadDamageFile(const QString& file, std::vector<DamageEntry>& entries)
     return true;
 }
 
+bool RaceHasDamage(qint64 raceID)
+{
+    return !dbMain->openRecordset(QStringLiteral("SELECT RaceID FROM Damage WHERE RaceID = ?"), {raceID})->eof();
+}
+
 double LookUpFinisher(const QString& name)
 {
     const QString sql = QStringLiteral("SELECT Score.Posi  FROM Drivers INNER JOIN Score ON Drivers.DriverID = Score.DriverID"
@@ -172,21 +178,16 @@ double FindFinisher(QString& name)
         if (posi != 0)
             return posi;
     }
-    dlg::MsgBox(QStringLiteral("Diver Not Found! ") + name, dlg::vbOKOnly);
+    // Inside the import, shown once it has let go of the league.
+    Warn(QStringLiteral("Diver Not Found! ") + name, dlg::vbOKOnly);
     return 0;
 }
 
-bool ConfirmDamageOverwrite(qint64 raceID)
+bool ConfirmDamageOverwrite()
 {
-    const QString race = QString::number(raceID);
-    if (dbMain->openRecordset(QStringLiteral("SELECT * FROM Damage WHERE RaceID = ") + race)->eof())
-        return true;
     vMsg = QStringLiteral("Damage for this race already exists, do you want to overwrite the damage?");
     nAnswer = dlg::MsgBox(vMsg, dlg::vbYesNo | dlg::vbQuestion | dlg::vbDefaultButton2);
-    if (nAnswer != dlg::vbYes)
-        return false;
-    dbMain->execute(QStringLiteral("DELETE * FROM Damage WHERE RaceID = ") + race);
-    return true;
+    return nAnswer == dlg::vbYes;
 }
 
 void AddDamageRow(QString& name, qint32 bodywork, qint32 engine, qint32 other)
@@ -207,14 +208,23 @@ void ImportDamage(const QString& file, qint64 raceID)
     if (!ReadDamageFile(file, entries))
         return;
 
-    try {
-        dao::Transaction transaction(*dbMain);
-        if (!ConfirmDamageOverwrite(raceID))
+    // Asked with no lock held, and checked again inside: damage another copy
+    // of the program stored meanwhile is asked about before it is replaced.
+    LeagueCommand command(QStringLiteral("The damage has not been imported."));
+    command.icon(dlg::vbCritical);
+    for (bool confirmed = RaceHasDamage(raceID);; confirmed = true) {
+        if (confirmed && !ConfirmDamageOverwrite())
             return;
-        for (DamageEntry& e : entries)
-            AddDamageRow(e.name, e.cost[0], e.cost[1], e.cost[2]);
-        transaction.commit();
-    } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("The damage has not been imported."), e), dlg::vbCritical);
+        command.run([&] {
+            if (dbMain->openRecordset(QStringLiteral("SELECT ID FROM Races WHERE ID = ?"), {raceID})->eof())
+                throw std::runtime_error("The race is no longer in the league database.");
+            if (!confirmed && RaceHasDamage(raceID))
+                throw AskAgain{};
+            dbMain->execute(QStringLiteral("DELETE * FROM Damage WHERE RaceID = ?"), {raceID});
+            for (DamageEntry& e : entries)
+                AddDamageRow(e.name, e.cost[0], e.cost[1], e.cost[2]);
+        });
+        if (!command.askAgain())
+            return;
     }
 }

@@ -2,9 +2,9 @@
 
 #include "CustomPoints.h"
 #include "Database.h"
-#include "Dialogs.h"
 #include "Recordset.h"
 #include "Runtime.h"
+#include "SharedLeague.h"
 #include "State.h"
 
 #include <QHash>
@@ -86,6 +86,16 @@ void PointSystems::Apply(int system, qint64 raceId, const QString& pointsFile)
 void PointSystems::Rescore(qint64 raceId, const ByPosition& byPosition, const LeaderBonus& leaderBonus,
                            const QualBonus& qualBonus)
 {
+    // Part of the command that runs the import; called alone, a command of
+    // its own: the rows are read where they are written.
+    LeagueCommand(QStringLiteral("The points of the race have not been worked out.")).run([&] {
+        Recount(raceId, byPosition, leaderBonus, qualBonus);
+    });
+}
+
+void PointSystems::Recount(qint64 raceId, const ByPosition& byPosition, const LeaderBonus& leaderBonus,
+                           const QualBonus& qualBonus)
+{
     struct Row {
         int posi;
         qint64 driverId;
@@ -128,11 +138,9 @@ void PointSystems::Rescore(qint64 raceId, const ByPosition& byPosition, const Le
         }
     }
 
-    dao::Transaction transaction(*dbMain);
     for (const Row& r : rows)
         dbMain->execute(QStringLiteral("UPDATE Score SET Points = ? WHERE RaceID = ? AND Posi = ?"),
                         {r.points, raceId, r.posi});
-    transaction.commit();
 }
 
 void PointSystems::CalcIROCPoints(qint64 raceId)
@@ -164,9 +172,10 @@ void PointSystems::CalcOtherPoints(qint64 raceId, const QString& fileName)
 {
     CustomPoints file;
     if (fileName.trimmed().isEmpty() || !file.Load(rt::AppFile(fileName))) {
-        dlg::MsgBox(QStringLiteral("File ") + fileName + QStringLiteral(" not found!\n")
-                        + QStringLiteral("Points from the Standings file has been used"),
-                    dlg::vbCritical);
+        // Shown once the command that runs the import has let go of the league.
+        Warn(QStringLiteral("File ") + fileName + QStringLiteral(" not found!\n")
+                 + QStringLiteral("Points from the Standings file has been used"),
+             dlg::vbCritical);
         return;
     }
     Rescore(raceId, [&file](int p) { return file.RacePoints(p); },

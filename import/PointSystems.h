@@ -25,7 +25,8 @@ public:
     void CalcBTTCPoints(qint64 raceId);
     void CalcV8Points(qint64 raceId);
     // The file is read from the program folder; when it cannot be read the
-    // scorer is told and the race keeps its points.
+    // scorer is told (once the command running has let go of the league) and
+    // the race keeps its points.
     void CalcOtherPoints(qint64 raceId, const QString& fileName);
 
     // Points by finishing position; 0 outside the tables (TRANS AM: 1 from 25 on).
@@ -38,8 +39,12 @@ private:
     using ByPosition = std::function<int(int position)>;
     using LeaderBonus = std::function<int(int rank)>;      // rank 0 led the most laps
     using QualBonus = std::function<int(int qualPos)>;
-    // Sets every row of the race to byPosition, then adds the bonuses.
+    // Sets every row of the race to byPosition, then adds the bonuses: a part
+    // of the command running, or a command of its own when none is.
     static void Rescore(qint64 raceId, const ByPosition& byPosition, const LeaderBonus& leaderBonus,
+                        const QualBonus& qualBonus);
+    // Rescore's reads and writes.
+    static void Recount(qint64 raceId, const ByPosition& byPosition, const LeaderBonus& leaderBonus,
                         const QualBonus& qualBonus);
 
     std::array<int, 26> nTransAmPoints{};

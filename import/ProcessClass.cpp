@@ -54,13 +54,6 @@ bool IsSpeedWithUnit(const QString& cell)
 bool ProcessClass::ProcRace()
 {
     bError = false;
-    NewDrivers = 0;
-    RaceID = 0;
-    nDriverID = 0;
-    m_purse = 0;
-    m_earnings = CustomEarnings();
-    m_kept = KeptCorrections();
-
     auto fail = [this](const QString& message) {
         if (!message.isEmpty())
             dlg::MsgBox(message, dlg::vbCritical);
@@ -78,50 +71,15 @@ bool ProcessClass::ProcRace()
 
     const QString notImported = QString::fromLatin1(kNotImported);
     const QString noDivision = QStringLiteral("Division ") + RaceDivision + QStringLiteral(" not found!");
+    // The whole page is read first, with no lock held: a page that is cut
+    // short, or that the import would misread, stops it before the scorer is
+    // asked anything and before anything is written.
     try {
         if (!DivisionFound())
             return fail(noDivision);
-        LoadDivisionSettings(RaceDivision);
-
         if (!m_page.Open(stnFileName))
             return fail(QStringLiteral("File ") + stnFileName + QStringLiteral(" not found!"));
-
-        if (!sEarningsFile.isEmpty() && bEarnings) {
-            m_earnings.sFile = sEarningsFile;
-            m_earnings.Load();
-            if (m_earnings.bError)
-                return fail(m_earnings.sErrorMsg);
-        }
-
-        // The whole page is read first: a page that is cut short, or that the
-        // import would misread, stops it before the scorer is asked anything
-        // and before anything is written.
         ReadPage();
-
-        // What was looked at before is looked at again from what the write
-        // sees: another copy of the program may have deleted the division or
-        // imported the race since. The scorer is asked with no lock held.
-        for (bool confirmed = false;;) {
-            dao::Transaction transaction(*dbMain);
-            if (!DivisionFound()) {
-                transaction.rollback();
-                return fail(noDivision);
-            }
-            if (!confirmed && RaceScored()) {
-                transaction.rollback();
-                if (!AskOverwrite())
-                    return fail(QString());
-                confirmed = true;
-                continue;
-            }
-            Import();
-            transaction.commit();
-            break;
-        }
-        if (!m_kept.Removed().isEmpty())
-            dlg::MsgBox(QStringLiteral("These corrections were removed, as their drivers are not in the new results:\n")
-                            + m_kept.Removed().join(QLatin1Char('\n')),
-                        dlg::vbExclamation);
     } catch (const ImportError& e) {
         return fail(notImported + e.message());
     } catch (const dao::DbError& e) {
@@ -129,7 +87,48 @@ bool ProcessClass::ProcRace()
     } catch (const std::exception& e) {
         return fail(notImported + QString::fromLocal8Bit(e.what()));
     }
-    return true;
+
+    // Everything the write depends on is read inside its transaction:
+    // another copy of the program may have deleted the division or the
+    // track, changed the division's settings or the preferences, or imported
+    // the race since. The scorer is asked with no lock held.
+    QString refusal;   // a failure told in its own words
+    const auto refuse = [&refusal](const QString& message) {
+        refusal = message;
+        throw ImportError(message);
+    };
+    LeagueCommand command(notImported.trimmed());
+    command.describe(&ProcessClass::NotImportedText).quiet();
+    for (bool confirmed = false;;) {
+        const bool stored = command.run([&] {
+            NewDrivers = 0;
+            RaceID = 0;
+            nDriverID = 0;
+            m_purse = 0;
+            m_earnings = CustomEarnings();
+            m_kept = KeptCorrections();
+            if (!DivisionFound())
+                refuse(noDivision);
+            LoadDivisionSettings(RaceDivision);
+            if (!sEarningsFile.isEmpty() && bEarnings) {
+                m_earnings.sFile = sEarningsFile;
+                m_earnings.Load();
+                if (m_earnings.bError)
+                    refuse(m_earnings.sErrorMsg);
+            }
+            CheckTrack();
+            if (!confirmed && RaceScored())
+                throw AskAgain{};
+            Import();
+        });
+        if (stored)
+            return true;
+        if (!command.askAgain())
+            return fail(refusal.isEmpty() ? command.failure() : refusal);
+        if (!AskOverwrite())
+            return fail(QString());
+        confirmed = true;
+    }
 }
 
 QString ProcessClass::NotImportedText(const dao::DbError& e)
@@ -142,6 +141,14 @@ QString ProcessClass::NotImportedText(const dao::DbError& e)
 bool ProcessClass::DivisionFound() const
 {
     return !dbMain->scalar(QStringLiteral("SELECT ID FROM Division WHERE ID = ") + dao::quote(RaceDivision)).isNull();
+}
+
+void ProcessClass::CheckTrack() const
+{
+    auto rs = dbMain->openRecordset(QStringLiteral("SELECT ID FROM Tracks WHERE ID = ?"), {TrackID});
+    if (rs->eof())
+        throw ImportError(QStringLiteral("The track ") + TrackName
+                          + QStringLiteral(" is no longer in the league, perhaps deleted by another copy of the program."));
 }
 
 bool ProcessClass::RaceScored() const
@@ -200,6 +207,9 @@ void ProcessClass::Import()
     CapTeams();
     m_points.Apply(nPointSystem, RaceID, sPointSystemFile);
     m_kept.Apply();
+    if (!m_kept.Removed().isEmpty())
+        Warn(QStringLiteral("These corrections were removed, as their drivers are not in the new results:\n")
+             + m_kept.Removed().join(QLatin1Char('\n')));
 
     // A race that keeps a purse is paid again; otherwise a money-mode
     // earnings file pays its bonuses at import time.

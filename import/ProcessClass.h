@@ -4,7 +4,7 @@
 // provisional starters, the cap of three counted cars per team, the
 // division's point system and, for a money earnings file, the bonuses.
 // A race imported again keeps the scorer's corrections with their drivers.
-// The whole import is one transaction: on any failure the database is left
+// The whole import is one LeagueCommand: on any failure the database is left
 // as it was and the scorer is told why.
 
 #include "CustomEarnings.h"
@@ -31,6 +31,7 @@ public:
     bool MoneyOnly = false;     // finishing points 0 (systems 1, 2 and 8)
     QString stnFileName;        // full path of the result page
     qint64 TrackID = 0;         // Tracks.ID of the race's track
+    QString TrackName;          // its short name, for the message when it is gone
     QString RaceDivision;       // Division.ID
     bool Speed = false;         // the qualifying table gives speeds ("Laps in Speed")
     bool bError = false;        // the import stopped before its end
@@ -59,6 +60,7 @@ private:
     void AddProvisionals(int& position);
     void CapTeams();
     bool DivisionFound() const;
+    void CheckTrack() const;      // throws ImportError when the track is gone
     bool RaceScored() const;      // the race number has results in the division
     bool AskOverwrite() const;    // the scorer's answer to the overwrite question
 

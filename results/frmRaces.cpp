@@ -34,6 +34,7 @@ struct NumberField {
 };
 constexpr NumberField kWholeNumbers[] = {{7, "Flags"}, {8, "Laps"}, {9, "Lead Changes"}, {10, "Leaders"}};
 constexpr int kPurse = 12;
+constexpr char kNotSaved[] = "The change has not been saved.";
 
 bool IsWholeNumber(const QString& text)
 {
@@ -185,7 +186,12 @@ void frmRaces::LoadEdit()
             m_saved.append(text);
         }
         m_raceId = rs->integer(QStringLiteral("ID"));
-        m_shown.Read(QStringLiteral("SELECT * FROM Races WHERE ID = ?"), {m_raceId});
+        // Named by the window's labels in the message when another copy
+        // changed them.
+        m_shown.Read(QStringLiteral("SELECT Division, RaceNo AS [Race No], RaceName AS Name, Venue, RaceDate AS [Race Date], "
+                                    "QWeather AS [Qual Weather], Weather AS [Race Weather], Flags, Flagsq AS Laps, "
+                                    "Changes AS [Lead Changes], Leader AS Leaders, Purse FROM Races WHERE ID = ?"),
+                     {m_raceId});
     } catch (const dao::DbError& e) {
         dlg::MsgBox(e.description());
         cmdUpdate->setEnabled(false);
@@ -253,43 +259,48 @@ bool frmRaces::PurseUnpaid() const
 void frmRaces::cmdUpdate_Click()
 {
     try {
-        const bool unpaid = PurseUnpaid();
         // An edit with nothing changed and nothing to pay just closes.
-        if (m_editMode && !RaceChanged() && !unpaid) {
+        if (m_editMode && !RaceChanged() && !PurseUnpaid()) {
             m_closing = true;
             accept();
             return;
         }
-        if (!Validate())
-            return;
-        if (m_editMode)
-            SaveEdit(unpaid);
-        else
-            SaveNew();
     } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e));
+        dlg::MsgBox(NotDoneText(QString::fromLatin1(kNotSaved), e));
         return;
     }
+    if (!Validate())
+        return;
+    // The header, the earnings and the bonuses are saved together or not
+    // at all: an earnings file that cannot be read refuses the whole save.
+    if (!LeagueCommand(QString::fromLatin1(kNotSaved)).run([this] {
+            if (m_editMode)
+                SaveEdit();
+            else
+                SaveNew();
+        }))
+        return;
     m_closing = true;
     accept();
 }
 
 void frmRaces::SaveNew()
 {
+    CheckParentExists(QStringLiteral("this division"), QStringLiteral("SELECT ID FROM Division WHERE ID = ?"), {Field(1)});
     dbMain->execute(QStringLiteral("INSERT INTO Races (Division, RaceNo, RaceName, Venue, RaceDate, Purse) "
                                    "VALUES (?, ?, ?, ?, ?, 0)"),
                     {Field(1), Field(2), Field(11), Field(3), Field(4)});
 }
 
-void frmRaces::SaveEdit(bool unpaid)
+void frmRaces::SaveEdit()
 {
     const QString purse = CleanPurse(Field(kPurse));
     const double purseValue = rt::Val(purse);
 
-    // The header, the earnings and the bonuses are saved together or not at
-    // all, and only over the header shown.
-    dao::Transaction transaction(*dbMain);
+    // Only over the header shown; whether the purse is still unpaid is
+    // known from the lines as they are now.
     m_shown.Check();
+    const bool unpaid = PurseUnpaid();
     sSQL = QStringLiteral("UPDATE Races SET Division = ?, RaceNo = ?, Venue = ?, RaceDate = ?, Weather = ?,"
                           " QWeather = ?, Flags = ?, Flagsq = ?, Changes = ?, Leader = ?, RaceName = ?,"
                           " Purse = ? WHERE ID = ?");
@@ -307,7 +318,6 @@ void frmRaces::SaveEdit(bool unpaid)
         if (purseValue > 0 && bEarnings)
             EarningsClass::PayPurse(m_raceId, purseValue);
     }
-    transaction.commit();
 }
 
 void frmRaces::cmdCancel_Click()

@@ -38,9 +38,10 @@ private:
     void LoadNew();
     bool RaceChanged() const;
     bool Validate();
+    // Both run inside the save's LeagueCommand.
     void SaveNew();
-    // unpaid: the race's purse is paid again even when it did not change.
-    void SaveEdit(bool unpaid);
+    // A purse left unpaid is paid again even when it did not change.
+    void SaveEdit();
     // The race has a purse and lines in a division with earnings, but none
     // of its lines holds earnings.
     bool PurseUnpaid() const;

@@ -305,6 +305,7 @@ void frmProcess::Command_Process_Click()
     proc->MoneyOnly = Check1->isChecked();
     proc->stnFileName = sStnPath;
     proc->TrackID = trackId;
+    proc->TrackName = track;
     proc->Speed = Check2->isChecked();
     proc->ProcRace();
     if (proc->bError) {

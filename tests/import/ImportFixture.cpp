@@ -76,6 +76,7 @@ ProcessClass ImportTest::Run(const QString& div, const QString& raceNo, const QS
     p.MoneyOnly = moneyOnly;
     p.stnFileName = page;
     p.TrackID = trackId;
+    p.TrackName = Value(QStringLiteral("SELECT ShortName FROM Tracks WHERE ID = %1").arg(trackId)).toString();
     p.Speed = speed;
     p.ProcRace();
     return p;

@@ -3,6 +3,7 @@
 
 #include "Database.h"
 #include "DbError.h"
+#include "Options.h"
 #include "Settings.h"
 #include "State.h"
 
@@ -248,6 +249,66 @@ TEST_F(ProcessImport, ARaceAnotherCopyImportsMeanwhileIsAskedAbout)
     EXPECT_EQ(msgs->calls().size(), 1u);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Venue, (SELECT COUNT(*) FROM Score) FROM Races")),
               QStringList{QStringLiteral("Pocono Raceway|6")});
+}
+
+// While the overwrite question is up, the other copy changes the division's
+// point system and the Pole amount: the race is stored under them. When it
+// deletes the track or the division, or names an earnings file that cannot
+// be read, nothing is stored and the scorer is told.
+TEST_F(ProcessImport, TheWriteReadsWhatItDependsOnInsideIt)
+{
+    program->writeFile(QStringLiteral("money.txt"), "[money]\r\n1,1000\r\n");
+    AddDivision(QStringLiteral("CUP"), 1, 0, true, QString(), QStringLiteral("money.txt"));
+    dbMain->execute(QStringLiteral("UPDATE Options SET Pole = 100 WHERE Key = '1'"));
+    LoadOptions();
+    const auto pole = [] {
+        return Value(QStringLiteral("SELECT Score.Bonus FROM Score INNER JOIN Qualify ON Score.RaceID = Qualify.RaceID "
+                                    "AND Score.DriverID = Qualify.DriverID WHERE Qualify.Pos = 1")).toDouble();
+    };
+    const qint64 race = Run(QStringLiteral("CUP"), QStringLiteral("1"), full, martinsville).RaceID;
+    EXPECT_EQ(pole(), 100);
+
+    testsupport::OtherCopy other;
+    msgs->whileNextShown([&] {
+        other.run([] {
+            dbMain->execute(QStringLiteral("UPDATE Division SET PointSystem = 3"));
+            dbMain->execute(QStringLiteral("UPDATE Options SET Pole = 777 WHERE Key = '1'"));
+        });
+    });
+    msgs->answer(dlg::vbYes);
+    ASSERT_FALSE(Run(QStringLiteral("CUP"), QStringLiteral("1"), full, martinsville).bError) << msgs->last().toStdString();
+    EXPECT_EQ((QList<int>{Points(race, 1), Points(race, 2), Points(race, 3)}), (QList<int>{26, 17, 17}));
+    EXPECT_EQ(pole(), 777);
+
+    // Each change is undone before the next, but for the last.
+    const struct {
+        qint64 track;
+        const char* change;
+        const char* undo;
+        QString message;
+    } cases[] = {
+        {pocono, "DELETE FROM Tracks WHERE ShortName = 'Pocono'", "",
+         QStringLiteral("The race has not been imported.\nThe track Pocono is no longer in the league, perhaps deleted by "
+                        "another copy of the program.")},
+        {martinsville, "UPDATE Division SET EarningsFile = 'gone.txt'", "UPDATE Division SET EarningsFile = 'money.txt'",
+         QStringLiteral("gone.txt: File not found")},
+        {martinsville, "DELETE FROM Division", "", QStringLiteral("Division CUP not found!")},
+    };
+    for (const auto& c : cases) {
+        QStringList before;
+        msgs->clear();
+        msgs->whileNextShown([&] {
+            other.run([&] { dbMain->execute(QString::fromLatin1(c.change)); });
+            before = Dump();
+        });
+        msgs->answer(dlg::vbYes);
+        EXPECT_TRUE(Run(QStringLiteral("CUP"), QStringLiteral("1"), small, c.track).bError);
+        ASSERT_EQ(msgs->calls().size(), 2u) << c.change;
+        EXPECT_EQ(msgs->last(), c.message);
+        EXPECT_EQ(Dump(), before) << c.change;
+        if (*c.undo)
+            dbMain->execute(QString::fromLatin1(c.undo));
+    }
 }
 
 // Penalties, damage and additional earnings stay with the drivers they were

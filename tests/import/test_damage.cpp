@@ -130,6 +130,30 @@ TEST_F(DamageTest, UnreadableFilesKeepTheOldRowsAndBadEntriesAreSkipped)
     EXPECT_EQ(dbMain->scalar(QStringLiteral("SELECT Other FROM Damage WHERE Posi = 1")).toInt(), 9);
 }
 
+// Another copy of the program stores damage for the race after the import
+// looked: the scorer is asked before it is replaced, and No keeps it. A race
+// the other copy deleted is named once, and nothing is stored.
+TEST_F(DamageTest, WhatAnotherCopyDidMeanwhileIsAskedOrTold)
+{
+    testsupport::OtherCopy other;
+    other.when(QStringLiteral("BEGIN"), [this] {
+        dbMain->execute(QStringLiteral("INSERT INTO Damage (Division, RaceID, Posi, Bodywork) VALUES ('W1', ?, 1, 99)"), {race});
+    });
+    msgs->answer(dlg::vbNo);
+    ImportDamage(WriteXml(kTwoDrivers), race);
+    ASSERT_TRUE(other.ran());
+    ASSERT_EQ(msgs->calls().size(), 1u);
+    EXPECT_EQ(msgs->last(), QStringLiteral("Damage for this race already exists, do you want to overwrite the damage?"));
+    EXPECT_EQ(dbMain->scalar(QStringLiteral("SELECT Bodywork FROM Damage")).toInt(), 99);
+
+    other.run([this] { dbMain->execute(QStringLiteral("DELETE FROM Races WHERE ID = ?"), {race}); });
+    msgs->clear();
+    ImportDamage(WriteXml(kTwoDrivers), race);
+    ASSERT_EQ(msgs->calls().size(), 1u);
+    EXPECT_EQ(msgs->last(), QStringLiteral("The damage has not been imported.\nThe race is no longer in the league database."));
+    EXPECT_EQ(Rows(), 0);
+}
+
 TEST_F(DamageTest, RecordLoadsALineAndFormatsMoney)
 {
     dbMain->execute(QStringLiteral("INSERT INTO Damage VALUES ('W1', ?, 2, 100, 200, 300, 50, 'tow')"), {race});

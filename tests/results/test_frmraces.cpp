@@ -105,6 +105,18 @@ TEST_F(FrmRacesTest, ChangedPurseComputesEarningsAndBonusesInADivisionWithEarnin
     EXPECT_EQ(seed::ScoreValue(race, b, QStringLiteral("Bonus")), 40);   // most laps led
     EXPECT_EQ(sCurDiv, QStringLiteral("W1"));
 
+    // An earnings file that cannot be read: nothing of the save is kept.
+    dbMain->execute(QStringLiteral("UPDATE Division SET EarningsFile = 'gone.txt' WHERE ID = 'W1'"));
+    auto e = Open(true, race);
+    Field(*e, 3)->setText(QStringLiteral("Dover Downs"));
+    Field(*e, 12)->setText(QStringLiteral("30000"));
+    Ok(*e);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(msgs->last(), QStringLiteral("gone.txt: File not found"));
+    EXPECT_EQ(RaceText(race, QStringLiteral("Venue")), QStringLiteral("Dover"));
+    EXPECT_EQ(RaceText(race, QStringLiteral("Purse")), QStringLiteral("15000"));
+    EXPECT_EQ(seed::ScoreValue(race, a, QStringLiteral("Earnings")), 1500);
+
     // A division without earnings: the row changes, the division is loaded,
     // nothing is paid.
     const qint64 other = seed::Race(QStringLiteral("NE"), QStringLiteral("1"));

@@ -145,9 +145,13 @@ TEST_F(SharedLeagueTest, AnEditorWritesOnlyOverTheRecordItShowed)
     EXPECT_TRUE(msgs->last().contains(QStringLiteral("this result line has been changed in the league (DriverID)")))
         << msgs->last().toStdString();
 
-    // The race data editor: the other copy's header is kept.
+    // The race data editor: the other copy's header is kept, and what changed
+    // is named by the window's labels.
     auto f = OpenRaceData();
-    other.run([] { dbMain->execute(QStringLiteral("UPDATE Races SET Venue = 'Texas', Flags = 9 WHERE ID = 40000")); });
+    other.run([] {
+        dbMain->execute(QStringLiteral("UPDATE Races SET Venue = 'Texas', QWeather = 'Fog', Flags = 9, Flagsq = 150, "
+                                       "Changes = 7, Leader = 5 WHERE ID = 40000"));
+    });
     RaceField(*f, 11)->setText(QStringLiteral("Summer 300"));
     msgs->clear();
     f->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
@@ -155,8 +159,22 @@ TEST_F(SharedLeagueTest, AnEditorWritesOnlyOverTheRecordItShowed)
     EXPECT_EQ(Row(QStringLiteral("SELECT Venue, Flags, RaceName FROM Races WHERE ID = 40000")),
               QStringLiteral("Texas|9|Spring <200>"));
     EXPECT_EQ(msgs->last(), QStringLiteral("Nothing has been saved: since this window opened, this race has been changed in the "
-                                           "league (Venue, Flags), perhaps by another copy of the program. ")
+                                           "league (Venue, Qual Weather, Flags, Laps, Lead Changes, Leaders), perhaps by another "
+                                           "copy of the program. ")
                                 + again);
+
+    // A new race (Tables > Races) under a division the other copy deleted.
+    bEditMode = false;
+    sCurDiv = QStringLiteral("E2");
+    frmRaces newRace;
+    newRace.show();
+    other.run([] { dbMain->execute(QStringLiteral("DELETE FROM Division WHERE ID = 'E2'")); });
+    RaceField(newRace, 2)->setText(QStringLiteral("12"));
+    newRace.findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+    EXPECT_TRUE(newRace.isVisible());
+    EXPECT_EQ(msgs->last(), QStringLiteral("Nothing has been saved: since this window opened, this division has been deleted "
+                                           "from the league, perhaps by another copy of the program. Close the window."));
+    EXPECT_EQ(Count(QStringLiteral("Races WHERE Division = 'E2'")), 0);
 
     // Deleted: the race data editor and the penalty editor say so.
     auto g = OpenRaceData();

@@ -28,6 +28,9 @@ public:
     MsgRecorder();
     ~MsgRecorder();
     void answer(int result) { m_answers.push_back(result); }
+    // Runs step while the next box is up, before it is answered: what
+    // another copy does while the scorer reads a question.
+    void whileNextShown(std::function<void()> step) { m_whileShown = std::move(step); }
     const std::vector<dlg::MsgCall>& calls() const { return m_calls; }
     void clear() { m_calls.clear(); }
     // True when some recorded prompt contains the text.
@@ -37,6 +40,7 @@ public:
 private:
     std::vector<dlg::MsgCall> m_calls;
     std::deque<int> m_answers;
+    std::function<void()> m_whileShown;
 };
 
 // QLocale's default for as long as it lives (what the program reads the

@@ -189,7 +189,7 @@ bool LeagueCommand::run(const std::function<void()>& work)
         m_errorNumber = e.number();
         m_failure = m_describe ? m_describe(e) : NotDoneText(m_notDone, e);
     } catch (const std::exception& e) {
-        m_failure = m_notDone + QLatin1Char('\n') + QString::fromLocal8Bit(e.what());
+        m_failure = m_notDone + QLatin1Char('\n') + QString::fromUtf8(e.what());
     } catch (...) {
         g_warnings = nullptr;
         throw;

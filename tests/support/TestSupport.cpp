@@ -86,10 +86,28 @@ std::string AsOrdinaryUser(const std::function<std::string()>& step)
         step);
 }
 
+namespace {
+
+bool HoldsLeague(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        return true;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st))
+            return true;
+    return false;
+}
+
+} // namespace
+
 MsgRecorder::MsgRecorder()
 {
     dlg::SetMsgHook([this](const dlg::MsgCall& call) {
         m_calls.push_back(call);
+        // Nothing is asked or shown while this copy holds the league: its
+        // transaction or an open read would stop another copy's writes.
+        if (dbMain && HoldsLeague(dbMain->handle()))
+            ADD_FAILURE() << "a message box while the league is held: " << call.prompt.toStdString();
         if (!m_answers.empty()) {
             const int a = m_answers.front();
             m_answers.pop_front();

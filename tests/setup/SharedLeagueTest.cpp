@@ -301,5 +301,29 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
     }
 }
 
+// A delete in the team or bonus list whose row the other copy deleted as
+// the delete began says that nothing has been deleted.
+TEST_F(SharedSetupTest, ADeleteThatFindsNothingSaysSo)
+{
+    const struct {
+        const char* list;
+        QString what, table;
+    } cases[] = {{"frmListTeams", "team", "Teams"}, {"frmListBonus", "bonus amount", "Bonus"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        window = open(c.list);
+        choose(window.get(), "D1 Cup");
+        testsupport::OtherCopy other;
+        other.when("BEGIN IMMEDIATE", [&] { dbMain->execute("DELETE FROM " + c.table); });
+        msgs->clear();
+        msgs->answer(dlg::vbYes);
+        run(window.get(), "delete");
+        EXPECT_TRUE(other.ran());
+        EXPECT_EQ(msgs->last(), "Nothing has been deleted: this " + c.what
+                                    + " is no longer in the league, perhaps deleted by another copy of the program.");
+        EXPECT_EQ(rows(window.get()), QStringList({QStringList(grid(window.get())->columnCount(), QString()).join('|')}));
+    }
+}
+
 } // namespace
 } // namespace setupwindows

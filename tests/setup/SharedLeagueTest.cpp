@@ -108,10 +108,22 @@ protected:
         return out;
     }
     static void Press(QWidget* w, const char* button) { w->findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
-    static void Type(QWidget* w, const char* box, const QString& text) { w->findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text); }
+    static void Type(QWidget* w, const char* box, const QString& text)
+    {
+        if (auto* amount = w->findChild<MaskEdBox*>(QString::fromLatin1(box)))
+            amount->setText(text);
+        else
+            w->findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);
+    }
     static std::function<void()> Ok(QWidget* w, const char* button = "cmdUpdate")
     {
         return [w, button] { Press(w, button); };
+    }
+    // A box of the window typed into; gives its Ok.
+    static std::function<void()> Typed(QWidget* w, const char* box, const QString& text, const char* button = "cmdUpdate")
+    {
+        Type(w, box, text);
+        return Ok(w, button);
     }
 
     std::unique_ptr<frmRaceResult> result;
@@ -131,24 +143,25 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
     const QString taken = "Nothing has been saved: the driver chosen already has a line in this race";
     const QString scores = "SELECT RaceID, Posi, DriverID, Laps, Finish, BonusAdd FROM Score ORDER BY RaceID, Posi, DriverID";
     const QString qualify = ";SELECT RaceID, Pos, DriverID FROM Qualify ORDER BY RaceID, Pos, DriverID";
+    // "&Add Prov." with Dee chosen.
+    const auto addDee = [&] {
+        auto* d = Line(0);
+        pick(d, "Driver", "Dee D'Arcy");
+        return Ok(d);
+    };
+    const auto newBonus = [&](const char* division, const char* driver) {
+        auto* d = Edit<frmBonus>(false, {}, 0, QString::fromLatin1(division));
+        pick(d, "DBCombo2", QString::fromLatin1(driver));
+        return Typed(d, "MaskEdBox1", "50");
+    };
     const struct {
         const char* name;
         std::function<std::function<void()>()> open;   // gives the window's Ok
         QString other, refusal, stored;
     } cases[] = {
-        {"track",
-         [&] {
-             auto* d = Edit<frmTracks>(true, QStringLiteral("1"));
-             Type(d, "txtFields(1)", "Dover International");
-             return Ok(d);
-         },
+        {"track", [&] { return Typed(Edit<frmTracks>(true, QStringLiteral("1")), "txtFields(1)", "Dover International"); },
          "UPDATE Tracks SET Miles = 2 WHERE ID = 1", "this track " + changed.arg("Miles"), "SELECT * FROM Tracks"},
-        {"division",
-         [&] {
-             auto* d = Edit<frmDivision>(true, QStringLiteral("E2"));
-             Type(d, "txtFields(1)", "E2 Trophy");
-             return Ok(d);
-         },
+        {"division", [&] { return Typed(Edit<frmDivision>(true, QStringLiteral("E2")), "txtFields(1)", "E2 Trophy"); },
          "UPDATE Division SET [Drop] = 2 WHERE ID = 'E2'", "this division " + changed.arg("Drop"), "SELECT * FROM Division"},
         {"points division",
          [&] {
@@ -160,12 +173,7 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
              return Ok(d);
          },
          "DELETE FROM Division WHERE ID = 'E2'", deleted.arg("the points division chosen in it"), "SELECT * FROM Division"},
-        {"team",
-         [&] {
-             auto* d = Edit<frmTeams>(true, {}, red, QStringLiteral("D1"));
-             Type(d, "Text1", "Red Team");
-             return Ok(d);
-         },
+        {"team", [&] { return Typed(Edit<frmTeams>(true, {}, red, QStringLiteral("D1")), "Text1", "Red Team"); },
          "UPDATE Teams SET Team_Name = 'Blue' WHERE TeamID = " + QString::number(red), "this team " + changed.arg("Team_Name"),
          "SELECT * FROM Teams"},
         {"team's new driver",
@@ -175,49 +183,22 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
              return Ok(d);
          },
          "DELETE FROM Drivers WHERE DriverID = " + D, driverGone, "SELECT * FROM Teams"},
-        {"new team",
-         [&] {
-             auto* d = Edit<frmTeams>(false, {}, 0, QStringLiteral("E2"));
-             Type(d, "Text1", "Blue");
-             return Ok(d);
-         },
+        {"new team", [&] { return Typed(Edit<frmTeams>(false, {}, 0, QStringLiteral("E2")), "Text1", "Blue"); },
          "DELETE FROM Division WHERE ID = 'E2'", deleted.arg("this division"), "SELECT * FROM Teams"},
-        {"bonus amount",
-         [&] {
-             auto* d = Edit<frmBonus>(true, {}, bonus, QStringLiteral("D1"));
-             d->findChild<MaskEdBox*>("MaskEdBox1")->setText("150");
-             return Ok(d);
-         },
+        {"bonus amount", [&] { return Typed(Edit<frmBonus>(true, {}, bonus, QStringLiteral("D1")), "MaskEdBox1", "150"); },
          "UPDATE Bonus SET Bonus = 120", "this bonus amount " + changed.arg("Bonus"), "SELECT * FROM Bonus"},
-        {"new bonus amount's driver",
-         [&] {
-             auto* d = Edit<frmBonus>(false, {}, 0, QStringLiteral("D1"));
-             pick(d, "DBCombo2", "Dee D'Arcy");
-             d->findChild<MaskEdBox*>("MaskEdBox1")->setText("50");
-             return Ok(d);
-         },
-         "DELETE FROM Drivers WHERE DriverID = " + D, driverGone, "SELECT * FROM Bonus"},
-        {"new bonus amount",
-         [&] {
-             auto* d = Edit<frmBonus>(false, {}, 0, QStringLiteral("E2"));
-             pick(d, "DBCombo2", "Ann Able");
-             d->findChild<MaskEdBox*>("MaskEdBox1")->setText("50");
-             return Ok(d);
-         },
-         "DELETE FROM Division WHERE ID = 'E2'", deleted.arg("this division"), "SELECT * FROM Bonus"},
+        {"new bonus amount's driver", [&] { return newBonus("D1", "Dee D'Arcy"); }, "DELETE FROM Drivers WHERE DriverID = " + D,
+         driverGone, "SELECT * FROM Bonus"},
+        {"new bonus amount", [&] { return newBonus("E2", "Ann Able"); }, "DELETE FROM Division WHERE ID = 'E2'",
+         deleted.arg("this division"), "SELECT * FROM Bonus"},
         {"rookies", [&] { return Rookie("D1 Cup", "Ann Able"); }, "DELETE FROM Rookies WHERE DriverID = " + QString::number(bob),
          "the rookie list of this division " + changed.arg("DriverID"), "SELECT * FROM Rookies ORDER BY Division, DriverID"},
         {"rookie's driver", [&] { return Rookie("E2 Series", "Dee D'Arcy"); }, "DELETE FROM Drivers WHERE DriverID = " + D,
          driverGone, "SELECT * FROM Rookies ORDER BY Division, DriverID"},
         {"rookie", [&] { return Rookie("E2 Series", "Ann Able"); }, "DELETE FROM Division WHERE ID = 'E2'",
          deleted.arg("this division"), "SELECT * FROM Rookies ORDER BY Division, DriverID"},
-        {"result line",
-         [&] {
-             auto* d = Line(2);
-             Type(d, "Text1(2)", "190");
-             return Ok(d);
-         },
-         "UPDATE Score SET Laps = 150 WHERE Posi = 2", "this result line " + changed.arg("Laps"), scores},
+        {"result line", [&] { return Typed(Line(2), "Text1(2)", "190"); }, "UPDATE Score SET Laps = 150 WHERE Posi = 2",
+         "this result line " + changed.arg("Laps"), scores},
         {"result line's delete",
          [&] {
              msgs->answer(dlg::vbYes);
@@ -236,26 +217,9 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
              return Ok(d);
          },
          "INSERT INTO Score (Division, RaceID, Posi, DriverID) VALUES ('D1', 40000, 11, " + D + ")", taken, scores + qualify},
-        {"new result line's driver",
-         [&] {
-             auto* d = Line(0);
-             pick(d, "Driver", "Dee D'Arcy");
-             return Ok(d);
-         },
-         "DELETE FROM Drivers WHERE DriverID = " + D, driverGone, scores + qualify},
-        {"new result line",
-         [&] {
-             auto* d = Line(0);
-             pick(d, "Driver", "Dee D'Arcy");
-             return Ok(d);
-         },
-         "DELETE FROM Races WHERE ID = 40000", deleted.arg("this race"), scores + qualify},
-        {"new result line's driver added meanwhile",
-         [&] {
-             auto* d = Line(0);
-             pick(d, "Driver", "Dee D'Arcy");
-             return Ok(d);
-         },
+        {"new result line's driver", addDee, "DELETE FROM Drivers WHERE DriverID = " + D, driverGone, scores + qualify},
+        {"new result line", addDee, "DELETE FROM Races WHERE ID = 40000", deleted.arg("this race"), scores + qualify},
+        {"new result line's driver added meanwhile", addDee,
          "INSERT INTO Score (Division, RaceID, Posi, DriverID) VALUES ('D1', 40000, 11, " + D + ")", taken, scores + qualify},
         {"additional earnings",
          [&] {
@@ -263,8 +227,7 @@ TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened
              auto* d = new frmBonusAdd(result.get());
              window.reset(d);
              d->show();
-             d->findChild<MaskEdBox*>("Bonus")->setText("25");
-             return Ok(d, "Command1");
+             return Typed(d, "Bonus", "25", "Command1");
          },
          "UPDATE Score SET BonusAdd = 5 WHERE Posi = 1", "this result line " + changed.arg("BonusAdd"), scores},
         {"import",

@@ -63,7 +63,7 @@ protected:
         result.reset();
         SetupWindowsTest::TearDown();
     }
-    // An editor of the setup windows, shown as its list opens it.
+    // An editor of the setup windows, made as its list makes it.
     template <class Editor, class... Args>
     Editor* Edit(bool editMode, const QVariant& key, Args... args)
     {
@@ -136,7 +136,7 @@ protected:
 // begins; the write refuses, and the league stays as the other copy left it.
 TEST_F(SharedSetupTest, AWriteRefusesWhatTheOtherCopyChangedSinceTheWindowOpened)
 {
-    const QString A = QString::number(ann), D = QString::number(dee);
+    const QString D = QString::number(dee);
     const QString changed = "has been changed in the league (%1), perhaps by another copy of the program.";
     const QString deleted = "Nothing has been saved: since this window opened, %1 has been deleted from the league";
     const QString driverGone = "a driver chosen in it has been deleted from the league";

@@ -2,6 +2,7 @@
 
 #include "ControlTexts.h"
 #include "Database.h"
+#include "DbError.h"
 #include "Dialogs.h"
 #include "EnterOnButtons.h"
 #include "Forms.h"
@@ -165,4 +166,12 @@ void ResultDialog::AddDriversOutsideRace(QComboBox* list, qint64 raceId)
     for (; !rs->eof(); rs->moveNext())
         list->addItem(DriverShownName(rs->text(QStringLiteral("Name")), rs->text(QStringLiteral("OnlineID"))),
                       rs->integer(QStringLiteral("DriverID")));
+}
+
+void ResultDialog::CheckOutsideRace(qint64 raceId, qint64 driver)
+{
+    if (dbMain->openRecordset(QStringLiteral("SELECT DriverID FROM Score WHERE RaceID = ? AND DriverID = ?"), {raceId, driver})->eof())
+        return;
+    throw dao::DbError(3197, QStringLiteral("Nothing has been saved: the driver chosen already has a line in this race, perhaps "
+                                            "added by another copy of the program. Close the window and open it again."));
 }

@@ -55,6 +55,9 @@ protected:
     // Adds every driver without a line in the race, by the name he is shown
     // by; each entry carries its DriverID.
     static void AddDriversOutsideRace(QComboBox* list, qint64 raceId);
+    // Inside a save: refuses a driver chosen from that list who has a line
+    // in the race by now.
+    static void CheckOutsideRace(qint64 raceId, qint64 driver);
     // A button of the dialog; Enter clicks it only when it has the focus.
     QPushButton* MakeButton(const QString& caption, const QString& name);
 

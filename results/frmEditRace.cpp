@@ -259,8 +259,12 @@ void frmEditRace::SaveLine(qint64 laps, qint64 lead, qint64 points)
     const qint64 driver = IdOf(Box(DriverId));
     const bool newDriver = rt::Trim(Box(DriverId)) != rt::Trim(m_saved.value(DriverId).toString());
     m_shown.Check();
-    if (newDriver)
+    if (newDriver) {
         CheckDriversExist({driver});
+        CheckOutsideRace(lSelID, driver);
+        // The division's teams setting as it stands now.
+        LoadDivisionSettings(sCurDiv);
+    }
     auto line = OpenLine();
     line->edit();
     WriteLine(*line, driver, laps, lead, points);
@@ -288,7 +292,9 @@ void frmEditRace::AddLine(qint64 laps, qint64 lead, qint64 points)
         Text1[DriverId]->setText(QString::number(Driver->currentData().toLongLong()));
     const qint64 driver = IdOf(Box(DriverId));
     const double posi = rt::Val(Box(Position));
+    CheckParentExists(QStringLiteral("this race"), QStringLiteral("SELECT ID FROM Races WHERE ID = ?"), {lSelID});
     CheckDriversExist({driver});
+    CheckOutsideRace(lSelID, driver);
 
     auto line = dbMain->openRecordset(QStringLiteral("SELECT * FROM Score WHERE RaceID = ? AND 1 = 0"), {lSelID});
     line->addNew();

@@ -262,14 +262,8 @@ void frmListRaces::DeleteRace()
         // penalty and damage rows in the same transaction.
         sSQL = QStringLiteral("delete from RACES where ID = ?");
         int deleted = 0;
-        try {
-            dao::Transaction trans(*dbMain);
-            deleted = dbMain->execute(sSQL, {lSelID});
-            trans.commit();
-        } catch (const dao::DbError& e) {
-            dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e));
+        if (!LeagueCommand(QStringLiteral("Nothing has been deleted.")).run([&] { deleted = dbMain->execute(sSQL, {lSelID}); }))
             return;
-        }
         if (deleted == 0)
             dlg::MsgBox(QStringLiteral("The race was not deleted: it is no longer in the league database."),
                         dlg::vbExclamation);

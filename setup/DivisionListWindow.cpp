@@ -191,12 +191,14 @@ void DivisionListWindow::DeleteRow()
     if (id == 0)
         return;
     if (ConfirmDelete()) {
-        try {
-            dbMain->execute(DeleteSql(), {id});
-        } catch (const dao::DbError& e) {
-            dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e), dlg::vbOKOnly);
+        int deleted = 0;
+        if (!LeagueCommand(QStringLiteral("Nothing has been deleted.")).run([&] { deleted = dbMain->execute(DeleteSql(), {id}); }))
             return;
-        }
+        if (deleted == 0)
+            dlg::MsgBox(QStringLiteral("Nothing has been deleted: this %1 is no longer in the league, perhaps deleted by another "
+                                       "copy of the program.")
+                            .arg(RowName()),
+                        dlg::vbExclamation);
     }
     LoadGrid();
 }

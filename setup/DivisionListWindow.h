@@ -43,6 +43,8 @@ protected:
     virtual std::unique_ptr<EditorDialog> MakeEditor(qint64 id) = 0;
     // The statement deleting the row whose id is bound to it.
     virtual QString DeleteSql() const = 0;
+    // What a row is, in a message: "team".
+    virtual QString RowName() const = 0;
     // Sets the column widths for the grid's width (pixels) when it changes.
     virtual void FitColumns(int width);
 

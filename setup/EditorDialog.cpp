@@ -62,28 +62,37 @@ void EditorDialog::refuse(const QString& message, QWidget* focus)
         focus->setFocus();
 }
 
-void EditorDialog::showError(const QString& description)
-{
-    dlg::MsgBox(description, dlg::vbOKOnly);
-}
-
-void EditorDialog::showError(const dao::DbError& e)
-{
-    showError(NotDoneText(QStringLiteral("The change has not been saved."), e));
-}
-
 void EditorDialog::showRecord(const QString& what, const QString& sql, const QVariantList& values)
 {
     m_shown = ShownRecord(what);
     m_shown.Read(sql, values);
 }
 
-bool EditorDialog::save(const std::function<void()>& write)
+bool EditorDialog::save(const std::function<void()>& write, const std::function<void()>& ask)
 {
-    return LeagueCommand(QStringLiteral("The change has not been saved.")).run([&] {
-        checkShown();
-        write();
-    });
+    const QString notDone = QStringLiteral("The change has not been saved.");
+    LeagueCommand command(notDone);
+    for (;;) {
+        try {
+            if (ask)
+                ask();
+        } catch (const dao::DbError& e) {
+            dlg::MsgBox(NotDoneText(notDone, e), dlg::vbOKOnly);
+            return false;
+        }
+        if (command.run([&] {
+                m_shown.Check();
+                write();
+            }))
+            return true;
+        if (!command.askAgain())
+            return false;
+    }
+}
+
+void EditorDialog::CheckDivisionExists(const QString& id, const QString& what)
+{
+    CheckParentExists(what, QStringLiteral("SELECT ID FROM Division WHERE ID = ?"), {id});
 }
 
 void EditorDialog::trimOnFocus(QLineEdit* box)

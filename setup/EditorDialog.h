@@ -11,9 +11,6 @@
 #include <functional>
 #include <memory>
 
-namespace dao {
-class DbError;
-}
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +26,9 @@ public:
     static bool ReadNumber(const QString& text, double& value);
     // A whole number typed into a box.
     static bool ReadWhole(const QString& text, qint64& value);
+    // Inside a save: refuses it when the division a new row goes under
+    // (what names it: "this division") is no longer in the league.
+    static void CheckDivisionExists(const QString& id, const QString& what = QStringLiteral("this division"));
 
 protected:
     // The change test against the snapshot taken at load.
@@ -38,18 +38,14 @@ protected:
     void cancelEdit();
     // A validation failure: critical box, focus on the field.
     void refuse(const QString& message, QWidget* focus);
-    // An error while saving: its description alone (a lock also says that
-    // nothing was saved); the window stays open.
-    void showError(const QString& description);
-    void showError(const dao::DbError& e);
     // Reads the record being edited (what names it: "this track") as it
     // stands when the editor opens.
     void showRecord(const QString& what, const QString& sql, const QVariantList& values);
     // Writes as one LeagueCommand, and only while the record shown (if
     // any) stands as it was; false when nothing was saved (and said so).
-    bool save(const std::function<void()>& write);
-    // The same test alone, inside a transaction the editor runs itself.
-    void checkShown() const { m_shown.Check(); }
+    // `ask` puts the save's questions first, with no lock held; the write
+    // throws AskAgain when their ground changed, and they are asked again.
+    bool save(const std::function<void()>& write, const std::function<void()>& ask = {});
     // Replaces the box's text by its trimmed text whenever it gets the focus.
     void trimOnFocus(QLineEdit* box);
     // Esc pressed in this control does nothing (elsewhere it cancels).

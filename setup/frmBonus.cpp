@@ -88,6 +88,7 @@ void frmBonus::cmdUpdate_Click()
         }
         // The bonus calculation pays only one amount per driver and
         // division: looked for where it is added.
+        CheckDivisionExists(m_div);
         CheckDriversExist({driver});
         taken = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Bonus WHERE DivID = %1 AND DriverID = %2")
                                    .arg(dao::quote(m_div))

@@ -268,7 +268,13 @@ void frmDivision::cmdUpdate_Click()
     }
     if (!bEditMode && txtFields[3]->text().isEmpty())
         txtFields[3]->setText(QStringLiteral(" "));
+    // A points division chosen in this window must still be there; one
+    // stored before is kept as it is.
+    const QString pointsId = txtFields[3]->text().trimmed();
+    const bool pointsChosen = !pointsId.isEmpty() && pointsId != vOldValues.value(3).toString().trimmed();
     const bool saved = save([&] {
+        if (pointsChosen)
+            CheckDivisionExists(pointsId, QStringLiteral("the points division chosen in it"));
         if (bEditMode) {
             // The name is stored with one blank after it; the blank it was
             // loaded with is not kept, or each save would add one more.

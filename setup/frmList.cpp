@@ -256,17 +256,12 @@ void frmList::DeleteSelected()
     // in use is looked for again there: another copy of the program may
     // have given it results since the question.
     QString refusal;
-    try {
-        dao::Transaction trans(*dbMain);
-        refusal = deleteRefusal(table, key);
-        if (refusal.isEmpty()) {
-            dbMain->execute(sSQL);
-            trans.commit();
-        }
-    } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("Nothing has been deleted."), e), dlg::vbOKOnly);
+    if (!LeagueCommand(QStringLiteral("Nothing has been deleted.")).run([&] {
+            refusal = deleteRefusal(table, key);
+            if (refusal.isEmpty())
+                dbMain->execute(sSQL);
+        }))
         return;
-    }
     if (!refusal.isEmpty()) {
         dlg::MsgBox(refusal, dlg::vbCritical);
         return;

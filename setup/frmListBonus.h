@@ -15,5 +15,6 @@ protected:
     QStringList RowTexts(const dao::Recordset& rs) const override;
     std::unique_ptr<EditorDialog> MakeEditor(qint64 id) override;
     QString DeleteSql() const override;
+    QString RowName() const override { return QStringLiteral("bonus amount"); }
     void FitColumns(int width) override;
 };

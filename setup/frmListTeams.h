@@ -15,4 +15,5 @@ protected:
     QStringList RowTexts(const dao::Recordset& rs) const override;
     std::unique_ptr<EditorDialog> MakeEditor(qint64 id) override;
     QString DeleteSql() const override;
+    QString RowName() const override { return QStringLiteral("team"); }
 };

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "EditorDialog.h"
 #include "EnterOnButtons.h"
 #include "Forms.h"
 #include "ListWindowParts.h"
@@ -192,8 +193,8 @@ void frmRookies::Ok_Click()
         return;
     }
     // The division's whole list is replaced, or nothing is when a step fails.
-    try {
-        dao::Transaction trans(*dbMain);
+    const bool saved = LeagueCommand(QStringLiteral("The change has not been saved.")).icon(dlg::vbCritical).run([&] {
+        EditorDialog::CheckDivisionExists(m_div);
         m_shown.Check();
         QList<qint64> rookies;
         for (int i = 0; i < List2->count(); ++i)
@@ -202,11 +203,9 @@ void frmRookies::Ok_Click()
         dbMain->execute(QStringLiteral("DELETE FROM Rookies WHERE Division = ?"), {m_div});
         for (const qint64 driver : rookies)
             dbMain->execute(QStringLiteral("INSERT INTO Rookies (Division, DriverID) VALUES (?, ?)"), {m_div, driver});
-        trans.commit();
-    } catch (const dao::DbError& e) {
-        dlg::MsgBox(NotDoneText(QStringLiteral("The change has not been saved."), e), dlg::vbCritical);
+    });
+    if (!saved)
         return;
-    }
     CloseListWindow(this);
 }
 

@@ -5,6 +5,7 @@
 #include "DriverCombo.h"
 #include "Forms.h"
 #include "Recordset.h"
+#include "SharedLeague.h"
 #include "State.h"
 #include "TextLayout.h"
 
@@ -86,69 +87,79 @@ bool frmTeams::TeamChanged() const
     return ValuesChanged(m_snapshot, currentValues(), 9);
 }
 
-void frmTeams::UpdateScoredTeam(qint64 driverId)
+QList<qint64> frmTeams::ScoredToUpdate(const QList<qint64>& drivers, bool ask)
 {
-    const qint64 scored = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Score WHERE DriverID = %1 AND Division = %2")
-                                             .arg(driverId)
-                                             .arg(dao::quote(m_div)))
-                              .toLongLong();
-    if (scored == 0)
-        return;
-    if (!m_yesGiven) {
-        nAnswer = dlg::MsgBox(QStringLiteral("Do you want update the Driver info in the races already scored?"),
-                              dlg::vbYesNo | dlg::vbQuestion | dlg::vbDefaultButton2, QStringLiteral("Verify"));
-        if (nAnswer != dlg::vbYes)
-            return;
-        m_yesGiven = true;
+    QList<qint64> update;
+    bool yes = false;
+    for (const qint64 id : drivers) {
+        const qint64 scored = dbMain->scalar(QStringLiteral("SELECT COUNT(*) FROM Score WHERE DriverID = %1 AND Division = %2")
+                                                 .arg(id)
+                                                 .arg(dao::quote(m_div)))
+                                  .toLongLong();
+        if (scored == 0)
+            continue;
+        // One Yes stands for the drivers after him; a No asks again for the next.
+        if (!yes) {
+            if (!m_answers.contains(id)) {
+                if (!ask)
+                    throw AskAgain{};
+                nAnswer = dlg::MsgBox(QStringLiteral("Do you want update the Driver info in the races already scored?"),
+                                      dlg::vbYesNo | dlg::vbQuestion | dlg::vbDefaultButton2, QStringLiteral("Verify"));
+                m_answers.insert(id, nAnswer == dlg::vbYes);
+            }
+            yes = m_answers.value(id);
+        }
+        if (yes)
+            update << id;
     }
-    dbMain->execute(QStringLiteral("UPDATE SCORE SET Team = ? WHERE DriverID = ? AND Division = ?"),
-                    {m_teamId, driverId, m_div});
+    return update;
 }
 
 void frmTeams::cmdUpdate_Click()
 {
-    const bool changed = TeamChanged();
+    if (bEditMode && !TeamChanged()) {
+        accept();
+        return;
+    }
     QVariantList seats;
-    for (const DriverCombo* slot : Drivers)
-        seats << slot->BoundValue();
+    QList<qint64> seated;
+    for (const DriverCombo* slot : Drivers) {
+        const qint64 id = slot->BoundValue();
+        seats << id;
+        if (id != 0 && !seated.contains(id))
+            seated << id;
+    }
+    // The drivers newly seated; one the team held is in use and stays.
+    QList<qint64> chosen;
+    for (int i = 0; i < seats.size(); ++i)
+        if (seats[i].toString() != m_snapshot.value(4 + i).toString())
+            chosen << seats[i].toLongLong();
     // The team row and the scored races it is carried into change together.
-    try {
-        dao::Transaction trans(*dbMain);
-        // The drivers newly seated; one the team held is in use and stays.
-        QList<qint64> chosen;
-        for (int i = 0; i < seats.size(); ++i)
-            if (seats[i].toString() != m_snapshot.value(4 + i).toString())
-                chosen << seats[i].toLongLong();
-        CheckDriversExist(chosen);
-        if (bEditMode) {
-            if (changed) {
-                checkShown();
-                sSQL = QStringLiteral("UPDATE Teams SET Team_Name = ?, Driver_1 = ?, Driver_2 = ?, Driver_3 = ?, "
-                                      "Driver_4 = ?, Driver_5 = ?, Driver_6 = ? WHERE TeamID = ?");
-                dbMain->execute(sSQL, QVariantList{Text1->text()} + seats + QVariantList{m_teamId});
+    // The scorer is asked before the save; a driver who has races scored by
+    // the time it writes, and was not asked about, is asked about then.
+    m_answers.clear();
+    const bool saved = save(
+        [&] {
+            CheckDriversExist(chosen);
+            if (bEditMode) {
+                dbMain->execute(QStringLiteral("UPDATE Teams SET Team_Name = ?, Driver_1 = ?, Driver_2 = ?, Driver_3 = ?, "
+                                               "Driver_4 = ?, Driver_5 = ?, Driver_6 = ? WHERE TeamID = ?"),
+                                QVariantList{Text1->text()} + seats + QVariantList{m_teamId});
+            } else {
+                CheckDivisionExists(m_div);
+                dbMain->execute(QStringLiteral("INSERT INTO Teams (Division,Team_Name,Driver_1,Driver_2,Driver_3,Driver_4,"
+                                               "Driver_5,Driver_6) VALUES (?,?,?,?,?,?,?,?)"),
+                                QVariantList{m_div, Text1->text()} + seats);
+                m_teamId = dbMain->lastInsertId();
             }
-        } else {
-            sSQL = QStringLiteral("INSERT INTO Teams (Division,Team_Name,Driver_1,Driver_2,Driver_3,Driver_4,Driver_5,"
-                                  "Driver_6) VALUES (?,?,?,?,?,?,?,?)");
-            dbMain->execute(sSQL, QVariantList{m_div, Text1->text()} + seats);
-            m_teamId = dbMain->lastInsertId();
-        }
-        m_yesGiven = false;
-        if (changed) {
-            QList<qint64> done;
-            for (const QVariant& seat : seats) {
-                const qint64 id = seat.toLongLong();
-                if (id == 0 || done.contains(id))
-                    continue;
-                done << id;
-                UpdateScoredTeam(id);
-            }
-        }
-        trans.commit();
-    } catch (const dao::DbError& e) {
+            for (const qint64 id : ScoredToUpdate(seated, false))
+                dbMain->execute(QStringLiteral("UPDATE SCORE SET Team = ? WHERE DriverID = ? AND Division = ?"),
+                                {m_teamId, id, m_div});
+        },
+        [&] { ScoredToUpdate(seated, true); });
+    if (!saved) {
         if (!bEditMode)
             m_teamId = 0;
-        showError(e);
         return;
     }
     accept();

@@ -5,6 +5,8 @@
 
 #include "EditorDialog.h"
 
+#include <QHash>
+#include <QList>
 #include <QVariantList>
 
 #include <array>
@@ -29,7 +31,10 @@ private:
     bool TeamChanged() const;
     QVariantList currentValues() const;
     static QString GetDivisionName(const QString& id);
-    void UpdateScoredTeam(qint64 driverId);
+    // Of the drivers, those whose races already scored in the division take
+    // the team, as the scorer answers; with ask false, a driver he must be
+    // asked about throws AskAgain.
+    QList<qint64> ScoredToUpdate(const QList<qint64>& drivers, bool ask);
     void cmdUpdate_Click();
 
     QLineEdit* Text2 = nullptr;
@@ -38,5 +43,5 @@ private:
     qint64 m_teamId = 0;
     QString m_div;
     QVariantList m_snapshot;
-    bool m_yesGiven = false;
+    QHash<qint64, bool> m_answers;   // the scorer's answers of this save, by driver
 };

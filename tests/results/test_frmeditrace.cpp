@@ -266,6 +266,24 @@ TEST_F(EditRaceTest, ReplacingTheDriverMovesTheLineAndHisQualifyingRow)
     EXPECT_EQ(Line(1, "DriverID").toLongLong(), ann);
     EXPECT_EQ(Count(QStringLiteral("Qualify WHERE DriverID = ") + QString::number(zed)), 0);
 
+    // The division's teams setting as it stands at the write: the other
+    // copy turned team points off since the window opened.
+    testsupport::OtherCopy other;
+    onChange = [&](frmChangeDriver& c) {
+        Combo(c, "Combo1")->setCurrentIndex(int(Items(Combo(c, "Combo1")).indexOf(QStringLiteral("bob_online"))));
+        Button(c, "cmdUpdate")->click();
+    };
+    onEditRace = [&](frmEditRace& d) {
+        Button(d, "Command2")->click();
+        other.run([] { dbMain->execute(QStringLiteral("UPDATE Division SET Teams = 0 WHERE ID = 'D1'")); });
+        Text1(d, 4)->setText(QStringLiteral("0"));
+        Text1(d, 5)->setText(QStringLiteral("Running"));
+        Button(d, "cmdUpdate")->click();
+    };
+    DoubleClick(1, 4);
+    EXPECT_EQ(Line(10, "DriverID").toLongLong(), bob);
+    EXPECT_EQ(Line(10, "Team").toLongLong(), 0);
+
     // A line whose driver has no qualifying row is still re-assigned.
     dbMain->execute(QStringLiteral("DELETE FROM Qualify WHERE DriverID = 99"));
     onChange = [&](frmChangeDriver& c) {

@@ -225,6 +225,31 @@ TEST_F(TeamsTest, UpdatesTheTeamOfScoredRacesOfItsDivision)
     EXPECT_EQ(dbMain->transactionDepth(), 0);
 }
 
+// The question is asked with no lock held on the league, once per driver
+// with races; a driver who has races by the time the team is written, and
+// was not asked about, is asked about then, before anything is stored.
+TEST_F(TeamsTest, AsksBeforeTheSaveAndAgainWhenItsGroundChanged)
+{
+    auto list = open("frmListTeams");
+    choose(list.get(), "E2 Series");
+    testsupport::OtherCopy other;
+    other.when("BEGIN", [&] { AddScore("E2", e2race, 2, bob); });
+    msgs->answer(dlg::vbNo);
+    msgs->answer(dlg::vbYes);
+    run(list.get(), "new", [&](QDialog* d) {
+        d->findChild<QLineEdit*>("Text1")->setText("Blue");
+        pick(d, "Drivers(0)", "Ann Able");
+        pick(d, "Drivers(1)", "bob_online");
+        ok(d);
+    });
+    EXPECT_TRUE(other.ran());
+    EXPECT_EQ(lastResult, QDialog::Accepted);
+    EXPECT_EQ(msgs->calls().size(), 2u);
+    const QString blue = row("SELECT TeamID FROM Teams WHERE Team_Name = 'Blue'").value(0);
+    EXPECT_EQ(teams(A(), "E2"), "0");
+    EXPECT_EQ(teams(B(), "E2"), blue);
+}
+
 // A new team's races get its own new id, not that of an older team of the
 // same name (in any letter case).
 TEST_F(TeamsTest, NewTeamGetsItsOwnId)

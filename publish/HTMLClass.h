@@ -219,7 +219,7 @@ public:
 protected:
     bool fail(const QString& message);
 
-    // Page colours, taken at creation.
+    // Page colours (TakeColours).
     QString sTFC, sBFC, sTC, sBC1, sBC2;
 
     // Class attributes of the tables, title cells and rows.

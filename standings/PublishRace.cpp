@@ -56,7 +56,8 @@ void PublishRace(const QString& division, const std::function<ShownRacePage()>& 
     Standings standings;
     Statistics statistics;
     const bool committed = command.run([&] {
-        // The preferences as the command found them.
+        // The colours as the command found the preferences, which another
+        // copy may have changed since the page writer was made.
         html.TakeColours();
         LoadDivisionSettings(division);
         const ShownRacePage page = gather();

@@ -3,6 +3,11 @@
 #include "Database.h"
 #include "DbError.h"
 #include "QueryDef.h"
+#include "SharedLeague.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 void EnsureSavedQuery(dao::Database& db, const QString& name, const QString& sql, const QString& formerSql)
 {
@@ -20,6 +25,12 @@ void EnsureSavedQuery(dao::Database& db, const QString& name, const QString& sql
 
 namespace {
 
+// Missing, or still the text an earlier version made.
+bool NeedsMaking(dao::Database& db, const SavedQueryText& q)
+{
+    return !db.hasQueryDef(q.name) || (!q.formerSql.isEmpty() && db.queryDef(q.name).sql() == q.formerSql);
+}
+
 // Each in turn; a failure names the query it stopped at.
 void EnsureEach(dao::Database& db, const std::vector<SavedQueryText>& queries)
 {
@@ -34,18 +45,26 @@ void EnsureEach(dao::Database& db, const std::vector<SavedQueryText>& queries)
 
 } // namespace
 
+void MakeSavedQueries(dao::Database& db, const std::vector<SavedQueryText>& queries)
+{
+    // Nearly always every query is there: then no lock is asked for, which
+    // another copy of the program could make this one wait for.
+    if (std::none_of(queries.begin(), queries.end(), [&db](const SavedQueryText& q) { return NeedsMaking(db, q); }))
+        return;
+    dao::Transaction trans(db);
+    EnsureEach(db, queries);
+    trans.commit();
+}
+
 QString EnsureSavedQueries(dao::Database& db, const std::vector<SavedQueryText>& queries)
 {
-    if (db.transactionDepth() > 0) {
-        EnsureEach(db, queries);
-        return QString();
-    }
+    const bool callers = db.transactionDepth() > 0;
     try {
-        dao::Transaction trans(db);
-        EnsureEach(db, queries);
-        trans.commit();
+        MakeSavedQueries(db, queries);
         return QString();
     } catch (const dao::DbError& e) {
+        if (callers && (IsLockError(e) || sqlite3_get_autocommit(db.handle())))
+            throw;
         return QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
     }
 }

@@ -21,10 +21,15 @@ struct SavedQueryText {
     QString formerSql;
 };
 
-// EnsureSavedQuery for each, all or none: one transaction of their own when
-// the caller has none open, so a failure part way leaves no half set.
-// Returns "" when they are there, otherwise the text that reports the
-// failure: the query that could not be made and the database's reason
-// ("Error n: ..."), for the run that needs them to stop with. Inside a
-// caller's transaction that error is thrown, since it ends the transaction.
+// EnsureSavedQuery for each, all or none. They are looked at first, with no
+// lock taken: when every one is there with its current text nothing is
+// written. Otherwise they are made in a transaction of their own, or in a
+// savepoint of the caller's transaction when there is one. Throws the
+// database error, naming the query it stopped at.
+void MakeSavedQueries(dao::Database& db, const std::vector<SavedQueryText>& queries);
+
+// MakeSavedQueries, returning "" when they are there, otherwise the text
+// that reports the failure ("Error n: ..."), for the run that needs them to
+// stop with. Inside a caller's transaction a lock, or an error that ended
+// the transaction, is thrown: the caller cannot go on.
 QString EnsureSavedQueries(dao::Database& db, const std::vector<SavedQueryText>& queries);

@@ -45,11 +45,7 @@ QByteArray HTMLClass::Fragment::bytes() const
 
 HTMLClass::HTMLClass()
 {
-    sTFC = HTMLColor(dTFC);
-    sBFC = HTMLColor(dBFC);
-    sTC = HTMLColor(dTC);
-    sBC1 = HTMLColor(dBC1);
-    sBC2 = HTMLColor(dBC2);
+    TakeColours();
 
     sClassResult = QStringLiteral("class=\"tarvik_table_result\"");
     sClassQualify = QStringLiteral("class=\"tarvik_table_qualify\"");
@@ -62,30 +58,36 @@ HTMLClass::HTMLClass()
     sClassLine = sClassLine1;
 
     bGenAll = false;
-    CreateQueries();
+    // A query that cannot be made stops the schedule, which reads it.
+    if (dbMain)
+        m_queryError = EnsureSavedQueries(*dbMain, QueryTexts());
+}
+
+void HTMLClass::TakeColours()
+{
+    sTFC = HTMLColor(dTFC);
+    sBFC = HTMLColor(dBFC);
+    sTC = HTMLColor(dTC);
+    sBC1 = HTMLColor(dBC1);
+    sBC2 = HTMLColor(dBC2);
 }
 
 // The schedule page reads these two. An existing query is left as it is,
 // unless it still holds the text earlier versions made, which showed a
 // driver without a name as blanks.
-void HTMLClass::CreateQueries()
+std::vector<SavedQueryText> HTMLClass::QueryTexts()
 {
-    if (!dbMain)
-        return;
     const QString top5From = QStringLiteral("FROM Drivers INNER JOIN (Races INNER JOIN Score ON Races.ID = Score.RaceID) ON Drivers.DriverID = Score.DriverID ")
         + QStringLiteral("WHERE Score.Posi <= 5 ") + QStringLiteral("ORDER BY Races.Division, Races.RaceNo, Score.Posi");
     const QString poleFrom = QStringLiteral("FROM Races INNER JOIN (Qualify INNER JOIN (Drivers INNER JOIN Score ON Drivers.DriverID = Score.DriverID) ON Qualify.DriverID = Drivers.DriverID) ON (Races.ID = Score.RaceID) AND (Races.ID = Qualify.RaceID) ")
         + QStringLiteral("WHERE Qualify.pos = 1 ") + QStringLiteral("ORDER BY Races.Division, Races.RaceNo");
     const QString name = DriverShownNameSql() + QStringLiteral(" AS Name ");
-    const std::vector<SavedQueryText> queries = {
+    return {
         {QStringLiteral("Top5Races"), QStringLiteral("SELECT Races.Division, Races.RaceNo, Score.Posi, ") + name + top5From,
          QStringLiteral("SELECT Races.Division, Races.RaceNo, Score.Posi, Drivers.Name ") + top5From},
         {QStringLiteral("PoleWinners"), QStringLiteral("SELECT Races.Division, Races.RaceNo, ") + name + poleFrom,
          QStringLiteral("SELECT Races.Division, Races.RaceNo, Drivers.Name ") + poleFrom},
     };
-    // Outside a caller's transaction a query that cannot be made stops the
-    // schedule, which reads it.
-    m_queryError = EnsureSavedQueries(*dbMain, queries);
 }
 
 bool HTMLClass::fail(const QString& message)

@@ -8,11 +8,15 @@
 // false when its fragment or page could not be written, with the reason in
 // lastError(); the caller must then not announce success.
 
+#include "SavedQueries.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 namespace dao { class Recordset; }
 
@@ -48,6 +52,10 @@ public:
     // Takes the page colours from the preferences and makes sure the saved
     // queries of the schedule page exist.
     HTMLClass();
+    // Takes the page colours again, from the preferences as they are now.
+    void TakeColours();
+    // The schedule page's saved queries.
+    static std::vector<SavedQueryText> QueryTexts();
 
     QString sRace;          // race number of the page (result and statistics pages)
     QString sDiv;           // division ID of the page
@@ -211,7 +219,7 @@ public:
 protected:
     bool fail(const QString& message);
 
-    // Page colours, taken once at creation.
+    // Page colours (TakeColours).
     QString sTFC, sBFC, sTC, sBC1, sBC2;
 
     // Class attributes of the tables, title cells and rows.
@@ -228,7 +236,6 @@ private:
     // The schedule's pole and top-five cells, read for all the division's
     // races at once.
     struct ScheduleCells;
-    void CreateQueries();
     // The result page from the tables: its results and qualifying rows.
     void ResultRowsFromDB(Fragment& f, dao::Recordset& lines, int columns);
     void QualifyRowsFromDB(Fragment& f, const QString& raceId);

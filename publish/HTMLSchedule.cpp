@@ -108,9 +108,11 @@ bool HTMLClass::HTMLSchedule()
     // Result pages that could not be written; the schedule is still made,
     // but the run is not reported as a success.
     QStringList failed;
+    // Read whole before any page is written: a read left open while the
+    // files are written and synced would stop another copy's commits.
     sSQL = QStringLiteral("SELECT * FROM Races WHERE Division=") + dao::quote(sDiv)
         + QStringLiteral(" ORDER BY VAL(RaceNo), ID");
-    auto races = dbMain->openRecordset(sSQL, {}, dao::dbOpenForwardOnly);
+    auto races = dbMain->openRecordset(sSQL);
     ScheduleCells cells;
     bool band = false;
     for (int b = 1; !races->eof(); races->moveNext(), b += 5) {

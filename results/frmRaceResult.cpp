@@ -5,19 +5,16 @@
 #include "Driver.h"
 #include "EnterOnButtons.h"
 #include "Forms.h"
-#include "HTMLClass.h"
 #include "LookupControls.h"
 #include "Lookups.h"
 #include "MSFlexGrid.h"
+#include "PublishRace.h"
 #include "RaceAwards.h"
 #include "RacePoints.h"
 #include "Recordset.h"
 #include "Runtime.h"
 #include "SSTab.h"
-#include "SharedLeague.h"
 #include "State.h"
-#include "Standings.h"
-#include "Statistics.h"
 #include "TextLayout.h"
 #include "WaitCursor.h"
 #include "WindowDialogs.h"
@@ -39,8 +36,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <functional>
-#include <optional>
 
 namespace {
 
@@ -586,107 +581,15 @@ void frmRaceResult::commSave_Click()
         dlg::MsgBox(vMsg, dlg::vbCritical);
         return;
     }
-    const QString notGenerated = QStringLiteral("The HTML files have not been generated.\n");
-    const auto errorText = [](const dao::DbError& e) {
-        return IsLockError(e) ? InUseText(e) : QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
-    };
-    // The page writer and the runs make the saved queries they lack as they
-    // start, in transactions of their own: one that cannot be made is told
-    // by the page that needs it.
-    std::optional<HTMLClass> html;
-    std::optional<Standings> standings;
-    std::optional<Statistics> statistics;
-    // The pages are made from one state of the league: while they are made
-    // another copy of the program changes nothing, and grids loaded before
-    // it last changed the league are loaded again.
-    std::optional<dao::Transaction> league;
-    try {
-        WaitCursor wait;
-        html.emplace();
-        standings.emplace();
-        statistics.emplace();
-        league.emplace(*dbMain);
-        UseShownRace();
+    // Gathered inside the command: grids loaded before another copy of the
+    // program last changed the league are loaded again.
+    PublishRace(m_raceDiv, [this] {
+        sCurDiv = m_raceDiv;
+        lSelID = m_shownRace;
         if (dbMain->otherWrites() != m_gridsSeen)
             FillGrids();
-    } catch (const dao::DbError& e) {
-        league.reset();
-        dlg::MsgBox(notGenerated + errorText(e), dlg::vbCritical);
-        return;
-    }
-    if (!m_raceFound) {
-        league.reset();
-        dlg::MsgBox(notGenerated + QStringLiteral("The race is no longer in the league database."), dlg::vbCritical);
-        return;
-    }
-    // Every page is tried; what failed is reported in one message at the end.
-    QStringList failed;
-    auto step = [&failed, &errorText](const QString& what, const std::function<bool(QString&)>& run) {
-        QString error;
-        bool ok = false;
-        try {
-            ok = run(error);
-        } catch (const dao::DbError& e) {
-            error = errorText(e);
-        }
-        if (!ok)
-            failed << what + QStringLiteral(": ") + (error.isEmpty() ? QStringLiteral("not written") : error);
-        return ok;
-    };
-    {
-        WaitCursor wait;
-        html->sRace = ZeroPad(m_raceNo, 3);
-        html->sDiv = sCurDiv;
-        step(QStringLiteral("Race result page"), [&](QString& error) {
-            const bool ok = html->HTMLRaceResult(m_raceName, m_venue, m_raceDate, m_trackMiles, m_weather, GridLines());
-            error = html->lastError();
-            return ok;
-        });
-        step(QStringLiteral("Schedule page"), [&](QString& error) {
-            const bool ok = html->HTMLSchedule();
-            error = html->lastError();
-            return ok;
-        });
-        // The statistics read ScoreDrop as the standings run leaves it: after
-        // a failed standings computation they would be stale, so they are not
-        // made. A standings page that was refused stops only itself.
-        bool computed = false;
-        step(QStringLiteral("Standings page"), [&](QString& error) {
-            standings->Division = sCurDiv;
-            standings->LastRace = m_raceNo;
-            standings->ShowErrors = false;
-            const bool ok = standings->GenerateAll();
-            computed = standings->Computed();
-            error = standings->lastError();
-            return ok;
-        });
-        if (computed) {
-            step(QStringLiteral("Statistics page"), [&](QString& error) {
-                statistics->Division = sCurDiv;
-                statistics->LastRace = m_raceNo;
-                statistics->ShowErrors = false;
-                const bool ok = statistics->GenerateAll();
-                error = statistics->lastError();
-                return ok;
-            });
-        } else {
-            failed << QStringLiteral("Statistics page: not made, as the standings run failed");
-        }
-        // Only the runs' scratch tables were written; a failure to keep them
-        // after one already told needs no word of its own.
-        try {
-            league->commit();
-        } catch (const dao::DbError& e) {
-            if (failed.isEmpty())
-                failed << QStringLiteral("Standings and statistics: ") + errorText(e);
-        }
-        league.reset();
-    }
-    if (failed.isEmpty())
-        dlg::MsgBox(QStringLiteral("All HTML Files have been generated"), dlg::vbOKOnly, rt::AppTitle());
-    else
-        dlg::MsgBox(QStringLiteral("Not every HTML file was generated:\n\n") + failed.join(QStringLiteral("\n\n")),
-                    dlg::vbCritical);
+        return ShownRacePage{m_raceFound, m_raceNo, m_raceName, m_venue, m_raceDate, m_trackMiles, m_weather, GridLines()};
+    });
 }
 
 void frmRaceResult::commAddProv_Click()

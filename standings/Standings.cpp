@@ -83,15 +83,19 @@ QString Standings::QuerySql(const QString& name)
     return sql.value(name);
 }
 
-void Standings::InitQueries()
+std::vector<SavedQueryText> Standings::QueryTexts()
 {
-    if (!dbMain)
-        return;
-    // A query that cannot be made stops the run, with its name and reason.
     std::vector<SavedQueryText> queries;
     for (const QString& name : QueryNames())
         queries.push_back({name, QuerySql(name), QString()});
-    m_queryError = EnsureSavedQueries(*dbMain, queries);
+    return queries;
+}
+
+void Standings::InitQueries()
+{
+    // A query that cannot be made stops the run, with its name and reason.
+    if (dbMain)
+        m_queryError = EnsureSavedQueries(*dbMain, QueryTexts());
 }
 
 bool Standings::GenerateAll()

@@ -4,10 +4,13 @@
 // manufacturer, rookie and earnings lines in one transaction, then has the
 // page writer publish them.
 
+#include "SavedQueries.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace dao {
 class Recordset;
@@ -58,6 +61,7 @@ public:
     // The saved queries in the order they are made, and their SQL.
     static QStringList QueryNames();
     static QString QuerySql(const QString& name);
+    static std::vector<SavedQueryText> QueryTexts();
 
 private:
     void BuildStandings();

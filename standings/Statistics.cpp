@@ -123,14 +123,20 @@ Statistics::Statistics()
     InitQueries();
 }
 
+std::vector<SavedQueryText> Statistics::QueryTexts()
+{
+    std::vector<SavedQueryText> queries;
+    for (const auto& [name, sql] : SavedQueries())
+        queries.push_back({name, sql, formerQueryTexts().value(name)});
+    return queries;
+}
+
 void Statistics::InitQueries()
 {
     // A query that cannot be made stops the run, with its name and reason.
     if (!dbMain)
         return;
-    std::vector<SavedQueryText> queries;
-    for (const auto& [name, sql] : SavedQueries())
-        queries.push_back({name, sql, formerQueryTexts().value(name)});
+    const std::vector<SavedQueryText> queries = QueryTexts();
     m_queryError = EnsureSavedQueries(*dbMain, queries);
     for (const auto& q : queries)
         if (dbMain->hasQueryDef(q.name))

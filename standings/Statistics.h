@@ -5,11 +5,14 @@
 // writer.
 
 #include "QueryDef.h"
+#include "SavedQueries.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 class Statistics {
 public:
@@ -40,6 +43,8 @@ public:
 
     // Texts of the saved queries this class keeps, by name.
     static const QList<QPair<QString, QString>>& SavedQueries();
+    // The same with the texts earlier versions made, to be replaced.
+    static std::vector<SavedQueryText> QueryTexts();
 
 private:
     void BuildStatistics();

@@ -309,7 +309,14 @@ TEST_F(SchedulePagesTest, ScheduleListsRacesInNumberOrderWithWorkingLinks)
     HTMLClass html;
     html.sDiv = div;
     html.bGenAll = true;
+    // Between the pages it writes it holds no read of the league, which
+    // would stop another copy's commit: once race 1's page is out, the
+    // other copy writes at once.
+    testsupport::OtherCopy other;
+    other.when(QStringLiteral("FROM PoleWinners"), [] { dbMain->execute(QStringLiteral("UPDATE Drivers SET Brand = Brand")); });
     ASSERT_TRUE(html.HTMLSchedule()) << html.lastError().toStdString();
+    ASSERT_TRUE(other.ran());
+    EXPECT_EQ(other.error(), QString());
 
     const QString path = program->file(QStringLiteral("HTML/A&B#_schedule.htm"));
     const QString page = ReadFile(path);

@@ -9,7 +9,13 @@
 #include "frmRaces.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace raceresult;
 
@@ -250,4 +256,62 @@ TEST_F(SharedLeagueTest, ACommandALockStopsSaysWhatDidNotHappen)
     EXPECT_TRUE(msgs->saw(QStringLiteral("Process Complete!")));
     EXPECT_EQ(Count(QStringLiteral("Races WHERE Division = 'E2'")), 1);
     sqlite3_close(locker);
+}
+
+// "&Generate Files" while another copy holds the league's write lock waits
+// once, at most the busy timeout: then it publishes every page, from the
+// league as the other copy left it, or writes none and says so.
+TEST_F(SharedLeagueTest, GenerateFilesUnderAnotherCopysLockWaitsOnceForAllPagesOrNone)
+{
+    Button(*w, "commSave")->click();   // the saved queries are made, the pages written
+    ASSERT_EQ(msgs->last(), QStringLiteral("All HTML Files have been generated"));
+    const auto files = [this] {
+        QStringList all;
+        for (const char* folder : {"HTML/", "TXT/"})
+            for (const QString& name : QDir(program->file(QString::fromLatin1(folder))).entryList(QDir::Files))
+                all << name + QLatin1Char('=') + pageparse::ReadFile(program->file(QString::fromLatin1(folder) + name));
+        return all;
+    };
+    const QStringList before = files();
+    // Another copy renames the race and makes the titles red in a command it
+    // ends after `held` ms (commit), or when this copy has answered
+    // (rollback).
+    const auto generateWhileHeld = [this](int held) {
+        std::promise<void> locked, answered;
+        std::thread other([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(dbMain->path().toUtf8().constData(), &db);
+            sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE Races SET RaceName = 'Summer 300' WHERE ID = 40000; "
+                             "UPDATE Options SET TC = 255 WHERE Key = '1'",
+                         nullptr, nullptr, nullptr);
+            locked.set_value();
+            const bool gaveUp = answered.get_future().wait_for(std::chrono::milliseconds(held)) == std::future_status::ready;
+            sqlite3_exec(db, gaveUp ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        locked.get_future().wait();
+        QElapsedTimer timer;
+        timer.start();
+        Button(*w, "commSave")->click();
+        const qint64 ms = timer.elapsed();
+        answered.set_value();
+        other.join();
+        return ms;
+    };
+
+    const qint64 waited = generateWhileHeld(60000);
+    EXPECT_GT(waited, 4500);
+    EXPECT_LT(waited, 7000);
+    EXPECT_EQ(msgs->last(), QStringLiteral("The HTML files have not been generated.\nThe league is in use by another copy of the "
+                                           "program, or by another program. Try again in a moment.\n(Error 3005: database is locked)"));
+    EXPECT_EQ(files(), before);
+
+    generateWhileHeld(1000);
+    EXPECT_EQ(msgs->last(), QStringLiteral("All HTML Files have been generated"));
+    const auto result = pageparse::TableAfterTitle(Page(QStringLiteral("007D1_result.htm")), QStringLiteral("Race No. 007"));
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_EQ(result[1], QStringList{QStringLiteral("Summer 300")});
+    EXPECT_TRUE(Page(QStringLiteral("D1_schedule.htm")).contains(QStringLiteral("Dover<br>Summer 300</a>")));
+    for (const char* page : {"007D1_result.htm", "D1_schedule.htm", "D1_standings.htm", "D1_statistics.htm"})
+        EXPECT_TRUE(Page(QString::fromLatin1(page)).contains(QStringLiteral("background-color: #FF0000;"))) << page;
 }

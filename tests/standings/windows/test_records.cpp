@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace pageparse;
 
@@ -295,4 +298,19 @@ TEST_F(RecordsTest, ThePageHoldsTheRecordsAsTheLeagueHasThem)
     const auto r = TableRows(ReadFile(file(QStringLiteral("HTML/D1_records.htm"))));
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r[1].mid(1, 2), (QStringList{QStringLiteral("bob_online"), QStringLiteral("160.000 mph")}));
+
+    // While another program holds the league's write lock the page is
+    // written at once: saving it writes nothing to the league.
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(dbMain->path().toUtf8().constData(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("HTML/D1_records.htm"))));
+    msgs->clear();
+    QElapsedTimer timer;
+    timer.start();
+    save(*w);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(msgs->calls().empty()) << msgs->last().toStdString();
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("HTML/D1_records.htm"))));
+    sqlite3_close(locker);
 }

@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "HtmlRow.h"
 #include "Lookups.h"
+#include "Options.h"
 #include "QueryDef.h"
 #include "Runtime.h"
 #include "SavedQueries.h"
@@ -45,6 +46,12 @@ QByteArray HTMLClass::Fragment::bytes() const
 
 HTMLClass::HTMLClass()
 {
+    // The look another copy of the program may have saved since it was
+    // read; a read the league refuses keeps the look as known.
+    try {
+        FollowOptions();
+    } catch (const dao::DbError&) {
+    }
     TakeColours();
 
     sClassResult = QStringLiteral("class=\"tarvik_table_result\"");

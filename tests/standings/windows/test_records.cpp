@@ -9,6 +9,7 @@
 #include "Runtime.h"
 #include "State.h"
 #include "TestSupport.h"
+#include "TextLayout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -286,15 +287,20 @@ TEST_F(RecordsTest, FailedSaveIsReportedAndKeepsTheOldPage)
     EXPECT_EQ(ReadFile(file(QStringLiteral("HTML/D1_records.htm"))), QStringLiteral("old page"));
 }
 
-// Another copy of the program changes a record after the window worked the
-// records out: the page is written from the league as it is now.
+// Another copy of the program changes a record and the page colours after
+// the window worked the records out: the page is written from the league
+// as it is now.
 TEST_F(RecordsTest, ThePageHoldsTheRecordsAsTheLeagueHasThem)
 {
     auto w = open();
     choose(*w, QStringLiteral("Premier"));
     testsupport::OtherCopy other;
-    other.run([] { dbMain->execute(QStringLiteral("UPDATE Qualify SET [Time] = '22.500', Speed = '160.000' WHERE RaceID = 1 AND Pos = 1")); });
+    other.run([] {
+        dbMain->execute(QStringLiteral("UPDATE Qualify SET [Time] = '22.500', Speed = '160.000' WHERE RaceID = 1 AND Pos = 1"));
+        dbMain->execute(QStringLiteral("UPDATE Options SET TC = 255 WHERE Key = '1'"));
+    });
     save(*w);
+    EXPECT_TRUE(ReadFile(file(QStringLiteral("HTML/D1_records.htm"))).contains(HTMLColor(255)));
     const auto r = TableRows(ReadFile(file(QStringLiteral("HTML/D1_records.htm"))));
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(r[1].mid(1, 2), (QStringList{QStringLiteral("bob_online"), QStringLiteral("160.000 mph")}));

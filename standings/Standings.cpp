@@ -9,6 +9,7 @@
 #include "Recordset.h"
 #include "Runtime.h"
 #include "SavedQueries.h"
+#include "SharedLeague.h"
 #include "StandingsDb.h"
 #include "State.h"
 #include "WaitCursor.h"
@@ -116,17 +117,26 @@ bool Standings::GenerateAll()
         m_lastRace = rt::Val(race);
         WaitCursor wait;
         std::unique_ptr<HTMLClass> html;
+        // A part of the command that publishes a race; run alone, a command
+        // of its own.
+        const QString heading = QStringLiteral("The standings could not be computed.");
+        LeagueCommand run(heading);
+        run.quiet().describe([&heading](const dao::DbError& e) {
+            return heading + QStringLiteral("\n\nError %1: %2").arg(e.number()).arg(e.description());
+        });
         try {
-            dao::Transaction transaction(*dbMain);
-            BuildStandings();
-            // The page writer makes its saved queries as it starts: with the run's tables.
-            html = std::make_unique<HTMLClass>();
-            transaction.commit();
-            m_computed = true;
+            m_computed = run.run([&] {
+                BuildStandings();
+                // The page writer makes its saved queries as it starts: with the run's tables.
+                html = std::make_unique<HTMLClass>();
+            });
+            if (!m_computed)
+                m_error = run.failure();
         } catch (...) {
-            m_error = StandingsDb::CurrentErrorText(QStringLiteral("The standings could not be computed."));
-            ClearLines();
+            m_error = StandingsDb::CurrentErrorText(heading);
         }
+        if (!m_computed)
+            ClearLines();
         // Written once the tables stand: a page that cannot be written does
         // not undo them, so the statistics can still be made from them.
         if (m_computed) {

@@ -126,11 +126,6 @@ std::vector<Pending>* g_warnings = nullptr;
 
 } // namespace
 
-bool InLeagueCommand()
-{
-    return g_warnings != nullptr;
-}
-
 void Warn(const QString& prompt, int flags, const QString& title)
 {
     if (g_warnings)
@@ -166,7 +161,6 @@ bool LeagueCommand::run(const std::function<void()>& work)
 {
     m_askAgain = false;
     m_failure.clear();
-    m_errorNumber = 0;
     if (g_warnings) {
         // Part of the command running: its failure is that command's.
         dao::Transaction part(*dbMain);
@@ -186,7 +180,6 @@ bool LeagueCommand::run(const std::function<void()>& work)
     } catch (const AskAgain&) {
         m_askAgain = true;
     } catch (const dao::DbError& e) {
-        m_errorNumber = e.number();
         m_failure = m_describe ? m_describe(e) : NotDoneText(m_notDone, e);
     } catch (const std::exception& e) {
         m_failure = m_notDone + QLatin1Char('\n') + QString::fromUtf8(e.what());

@@ -89,8 +89,6 @@ public:
     bool run(const std::function<void()>& work);
     bool askAgain() const { return m_askAgain; }
     QString failure() const { return m_failure; }
-    // The database error that stopped it, 0 when none.
-    int errorNumber() const { return m_errorNumber; }
 
 private:
     QString m_notDone;
@@ -99,11 +97,8 @@ private:
     bool m_quiet = false;
     bool m_askAgain = false;
     QString m_failure;
-    int m_errorNumber = 0;
 };
 
 // A message found while a command holds the league, shown once it has
 // committed; outside a command, shown at once.
 void Warn(const QString& prompt, int flags = dlg::vbExclamation, const QString& title = QString());
-// Whether a LeagueCommand is running.
-bool InLeagueCommand();

@@ -86,6 +86,11 @@ void CheckParentExists(const QString& what, const QString& sql, const QVariantLi
                                                   "program. Close the window."));
 }
 
+void CheckDivisionExists(const QString& id, const QString& what)
+{
+    CheckParentExists(what, QStringLiteral("SELECT ID FROM Division WHERE ID = ?"), {id});
+}
+
 bool IsLockError(const dao::DbError& e)
 {
     // SQLite's codes for a file another connection holds (busy) or a table

@@ -49,6 +49,8 @@ void CheckDriversExist(const QList<qint64>& drivers);
 // The same error for a row a new record is put under (its division, its
 // race), deleted since the window opened: what names it, "this division".
 void CheckParentExists(const QString& what, const QString& sql, const QVariantList& values = {});
+// CheckParentExists for the division a new row goes under.
+void CheckDivisionExists(const QString& id, const QString& what = QStringLiteral("this division"));
 
 // Whether the error is another program's lock on the league (SQLite's busy
 // or locked).

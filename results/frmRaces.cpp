@@ -286,7 +286,7 @@ void frmRaces::cmdUpdate_Click()
 
 void frmRaces::SaveNew()
 {
-    CheckParentExists(QStringLiteral("this division"), QStringLiteral("SELECT ID FROM Division WHERE ID = ?"), {Field(1)});
+    CheckDivisionExists(Field(1));
     dbMain->execute(QStringLiteral("INSERT INTO Races (Division, RaceNo, RaceName, Venue, RaceDate, Purse) "
                                    "VALUES (?, ?, ?, ?, ?, 0)"),
                     {Field(1), Field(2), Field(11), Field(3), Field(4)});

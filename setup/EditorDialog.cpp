@@ -90,11 +90,6 @@ bool EditorDialog::save(const std::function<void()>& write, const std::function<
     }
 }
 
-void EditorDialog::CheckDivisionExists(const QString& id, const QString& what)
-{
-    CheckParentExists(what, QStringLiteral("SELECT ID FROM Division WHERE ID = ?"), {id});
-}
-
 void EditorDialog::trimOnFocus(QLineEdit* box)
 {
     box->installEventFilter(this);

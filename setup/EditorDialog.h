@@ -26,9 +26,6 @@ public:
     static bool ReadNumber(const QString& text, double& value);
     // A whole number typed into a box.
     static bool ReadWhole(const QString& text, qint64& value);
-    // Inside a save: refuses it when the division a new row goes under
-    // (what names it: "this division") is no longer in the league.
-    static void CheckDivisionExists(const QString& id, const QString& what = QStringLiteral("this division"));
 
 protected:
     // The change test against the snapshot taken at load.

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "Dialogs.h"
-#include "EditorDialog.h"
 #include "EnterOnButtons.h"
 #include "Forms.h"
 #include "ListWindowParts.h"
@@ -194,7 +193,7 @@ void frmRookies::Ok_Click()
     }
     // The division's whole list is replaced, or nothing is when a step fails.
     const bool saved = LeagueCommand(QStringLiteral("The change has not been saved.")).icon(dlg::vbCritical).run([&] {
-        EditorDialog::CheckDivisionExists(m_div);
+        CheckDivisionExists(m_div);
         m_shown.Check();
         QList<qint64> rookies;
         for (int i = 0; i < List2->count(); ++i)

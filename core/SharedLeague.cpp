@@ -111,6 +111,11 @@ QString LockedText(const QString& notDone, const dao::DbError& e)
     return notDone + QLatin1Char('\n') + InUseText(e);
 }
 
+QString CodedErrorText(const dao::DbError& e)
+{
+    return IsLockError(e) ? InUseText(e) : QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+}
+
 QString NotDoneText(const QString& notDone, const dao::DbError& e)
 {
     return IsLockError(e) ? LockedText(notDone, e) : e.description();

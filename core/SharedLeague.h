@@ -61,6 +61,8 @@ QString InUseText(const dao::DbError& e);
 // What a command that a lock on the league stopped says: what did not
 // happen ("The change has not been saved."), then InUseText.
 QString LockedText(const QString& notDone, const dao::DbError& e);
+// A lock: InUseText. Any other error: "Error n: description".
+QString CodedErrorText(const dao::DbError& e);
 // A lock: LockedText. Any other error: its description alone.
 QString NotDoneText(const QString& notDone, const dao::DbError& e);
 

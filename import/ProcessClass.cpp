@@ -133,9 +133,7 @@ bool ProcessClass::ProcRace()
 
 QString ProcessClass::NotImportedText(const dao::DbError& e)
 {
-    if (IsLockError(e))
-        return LockedText(QString::fromLatin1(kNotImported).trimmed(), e);
-    return QString::fromLatin1(kNotImported) + QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
+    return QString::fromLatin1(kNotImported) + CodedErrorText(e);
 }
 
 bool ProcessClass::DivisionFound() const

@@ -15,15 +15,6 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-QString ErrorText(const dao::DbError& e)
-{
-    return IsLockError(e) ? InUseText(e) : QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description());
-}
-
-} // namespace
-
 void PublishRace(const QString& division, const std::function<ShownRacePage()>& gather)
 {
     const QString notGenerated = QStringLiteral("The HTML files have not been generated.");
@@ -33,7 +24,7 @@ void PublishRace(const QString& division, const std::function<ShownRacePage()>& 
     QString reason;   // the database error that stopped the command
     LeagueCommand command(notGenerated);
     command.quiet().describe([&](const dao::DbError& e) {
-        reason = ErrorText(e);
+        reason = CodedErrorText(e);
         return notGenerated + QLatin1Char('\n') + reason;
     });
     std::optional<WaitCursor> wait(std::in_place);
@@ -72,7 +63,7 @@ void PublishRace(const QString& division, const std::function<ShownRacePage()>& 
             try {
                 ok = run(error);
             } catch (const dao::DbError& e) {
-                error = ErrorText(e);
+                error = CodedErrorText(e);
             } catch (const std::exception& e) {
                 error = QString::fromLocal8Bit(e.what());
             }
